@@ -1,0 +1,49 @@
+// Tarn::SDK: the one process-wide framework object, built from the definition at the
+// first successful Initialize and read by every later call.
+#pragma once
+
+#include "framework/json/json.h"
+#include "host/host_records.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Host {
+struct Surface;
+}
+namespace Kestrune {
+struct HostPropertyEntry;
+}
+
+namespace Tarn {
+
+class Extension;
+using ActionLink = void (Extension::*)();
+using ConditionLink = void (Extension::*)();
+using ExpressionLink = void (Extension::*)();
+
+class SDK {
+public:
+    SDK(Host::MainRecord* record, Kestrune::json_value* root);
+    ~SDK();
+    SDK(const SDK&) = delete;
+    SDK& operator=(const SDK&) = delete;
+
+    Kestrune::json_value* Json = nullptr;
+    std::vector<uint16_t*> ActionInfos; // ACEInfoRecord, starting at the float-flag word
+    std::vector<uint16_t*> ConditionInfos;
+    std::vector<uint16_t*> ExpressionInfos;
+    Host::ActionFunction* ActionFunctions = nullptr;
+    Host::ConditionFunction* ConditionFunctions = nullptr;
+    Host::ExpressionFunction* ExpressionFunctions = nullptr;
+    std::vector<ActionLink> ActionLinks;
+    std::vector<ConditionLink> ConditionLinks;
+    std::vector<ExpressionLink> ExpressionLinks;
+    Host::MainRecord* MainRecord = nullptr;
+    uint32_t hashTitlesAndTypes = 0;
+    uint32_t hashTypes = 0;
+    Host::Surface* Icon = nullptr;
+    Kestrune::HostPropertyEntry* EdittimeProperties = nullptr;
+};
+
+} // namespace Tarn

@@ -1,0 +1,81 @@
+// A compact JSON reader: comments, a leading BOM, trailing commas; two passes that
+// allocate exactly; no recursion in parsing or freeing; precise error messages.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Kestrune {
+
+enum json_type : int32_t {
+    json_none = 0,
+    json_object = 1,
+    json_array = 2,
+    json_integer = 3,
+    json_double = 4,
+    json_string = 5,
+    json_boolean = 6,
+    json_null = 7,
+};
+
+struct json_value;
+
+struct json_object_entry {
+    const char* name;  // zero-terminated UTF-8 key
+    json_value* value;
+};
+
+struct json_value {
+    json_value* parent; // null for the root
+    json_type type;
+    union {
+        int32_t boolean;
+        int64_t integer;
+        double dbl;
+        struct {
+            uint32_t length; // bytes, terminator not counted
+            char* ptr;       // UTF-8 followed by a zero byte
+        } string;
+        struct {
+            uint32_t length; // member count
+            json_object_entry* values;
+        } object;
+        struct {
+            uint32_t length; // element count
+            json_value** values;
+        } array;
+    } u;
+    union {
+        json_value* next_alloc; // reader-private
+        void* object_mem;
+    } _reserved;
+
+    // Member by key (first match, byte for byte), or json_none_value.
+    const json_value& operator[](const char* key) const;
+    // Element by index, or json_none_value.
+    const json_value& operator[](int32_t index) const;
+    // Member or element count; 0 for every other type.
+    uint32_t Count() const { return (type == json_object || type == json_array) ? u.array.length : 0; }
+};
+static_assert(offsetof(json_value, parent) == 0, "");
+static_assert(offsetof(json_value, type) == 4, "");
+static_assert(offsetof(json_value, u) == 8, "");
+static_assert(offsetof(json_value, _reserved) == 16, "");
+static_assert(sizeof(json_value) == 20, "");
+
+// The shared "nothing": type json_none, no parent, zero payload.
+extern const json_value json_none_value;
+
+// Text of a json_string; "" for anything else.
+const char* AsText(const json_value& value);
+// True only for a json_boolean with a nonzero payload.
+bool AsBoolean(const json_value& value);
+
+// Parses length bytes of text (followed in memory by a zero byte). Answers the root,
+// or null with the message copied into error (which must hold at least 128 bytes when
+// not null). Nothing of a failed parse survives.
+json_value* ParseJSON(const char* text, size_t length, char* error, size_t errorSize);
+// Releases a whole tree without recursion; null does nothing.
+void FreeJSON(json_value* root);
+
+} // namespace Kestrune

@@ -1,0 +1,18 @@
+// The framework settings file Kestrune.ini, beside the module (without a final Unicode folder).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace Kestrune {
+
+// The value of key (UTF-8), empty when the file, the key or the value is missing.
+// The file is read once per process, on the first call, under a one-byte spin lock;
+// a failure to read it is shown once. Callable from any thread.
+std::string ReadSetting(const char* key, size_t keyLength);
+inline std::string ReadSetting(const std::string& key) { return ReadSetting(key.data(), key.size()); }
+
+// For tests: forgets the loaded file so that the next call loads it again.
+void ResetSettingsCache();
+
+} // namespace Kestrune

@@ -1,0 +1,55 @@
+// The module's exports as the host calls them. Names are the host's protocol.
+#pragma once
+
+#include "host/host_records.h"
+
+namespace Host {
+struct ObjectInfo; // the host's object-info record (ignored by this module)
+}
+
+// clang-format off
+// Module lifetime and object information.
+#if defined(_WIN32)
+extern "C" int32_t KESTRUNE_STDCALL DllMain(void* instance, uint32_t reason, void* reserved);
+#else
+extern "C" int32_t DllMain(void* instance, uint32_t reason, void* reserved);
+#endif
+KESTRUNE_EXPORT int32_t  KESTRUNE_STDCALL Initialize(Host::MainRecord* record, int32_t quiet);
+KESTRUNE_EXPORT int32_t  KESTRUNE_STDCALL Free(Host::MainRecord* record);
+KESTRUNE_EXPORT uint32_t KESTRUNE_STDCALL GetInfos(int32_t code);
+KESTRUNE_EXPORT const char16_t** KESTRUNE_STDCALL GetDependencies();
+KESTRUNE_EXPORT int16_t  KESTRUNE_STDCALL GetRunObjectInfos(Host::MainRecord* record, Host::RunObjectInfo* info);
+KESTRUNE_EXPORT int32_t  KESTRUNE_STDCALL LoadObject(Host::MainRecord* record, const char16_t* fileName, void* edPtr, int32_t reserved);
+KESTRUNE_EXPORT void     KESTRUNE_STDCALL UnloadObject(Host::MainRecord* record, void* edPtr, int32_t reserved);
+
+// Editor A/C/E information.
+KESTRUNE_EXPORT void* KESTRUNE_STDCALL GetActionMenu(Host::MainRecord* record, Host::ObjectInfo* info, void* edPtr);
+KESTRUNE_EXPORT void* KESTRUNE_STDCALL GetConditionMenu(Host::MainRecord* record, Host::ObjectInfo* info, void* edPtr);
+KESTRUNE_EXPORT void* KESTRUNE_STDCALL GetExpressionMenu(Host::MainRecord* record, Host::ObjectInfo* info, void* edPtr);
+KESTRUNE_EXPORT int16_t KESTRUNE_STDCALL GetActionCodeFromMenu(Host::MainRecord* record, int16_t menuId);
+KESTRUNE_EXPORT int16_t KESTRUNE_STDCALL GetConditionCodeFromMenu(Host::MainRecord* record, int16_t menuId);
+KESTRUNE_EXPORT int16_t KESTRUNE_STDCALL GetExpressionCodeFromMenu(Host::MainRecord* record, int16_t menuId);
+KESTRUNE_EXPORT void* KESTRUNE_STDCALL GetActionInfos(Host::MainRecord* record, int16_t id);
+KESTRUNE_EXPORT void* KESTRUNE_STDCALL GetConditionInfos(Host::MainRecord* record, int16_t id);
+KESTRUNE_EXPORT void* KESTRUNE_STDCALL GetExpressionInfos(Host::MainRecord* record, int16_t id);
+KESTRUNE_EXPORT void KESTRUNE_STDCALL GetActionString(Host::MainRecord* record, int16_t id, char16_t* buffer, int16_t length);
+KESTRUNE_EXPORT void KESTRUNE_STDCALL GetConditionString(Host::MainRecord* record, int16_t id, char16_t* buffer, int16_t length);
+KESTRUNE_EXPORT void KESTRUNE_STDCALL GetExpressionString(Host::MainRecord* record, int16_t id, char16_t* buffer, int16_t length);
+KESTRUNE_EXPORT void KESTRUNE_STDCALL GetActionTitle(Host::MainRecord* record, int16_t id, int16_t param, char16_t* buffer, int16_t length);
+KESTRUNE_EXPORT void KESTRUNE_STDCALL GetConditionTitle(Host::MainRecord* record, int16_t id, int16_t param, char16_t* buffer, int16_t length);
+KESTRUNE_EXPORT void KESTRUNE_STDCALL GetExpressionParam(Host::MainRecord* record, int16_t id, int16_t param, char16_t* buffer, int16_t length);
+KESTRUNE_EXPORT void KESTRUNE_STDCALL GetExpressionTitle(Host::MainRecord* record, int16_t id, char16_t* buffer, int16_t length);
+KESTRUNE_EXPORT void KESTRUNE_STDCALL GetObjInfos(Host::MainRecord* record, void* edPtr, char16_t* name, char16_t* author, char16_t* copyright, char16_t* comment, char16_t* url);
+KESTRUNE_EXPORT const char16_t* KESTRUNE_STDCALL GetHelpFileName();
+
+// Diagnostics for tools: what the last Initialize detected. Not called by the host.
+struct KestruneLoadReport {
+    uint32_t size;          // set by the caller to sizeof(KestruneLoadReport)
+    uint32_t runMode;       // 0 built app, 1 quiet, 2 editor, 3 run from editor
+    uint32_t isWine;
+    uint32_t isFusion25;
+    char16_t languageCode[4];
+    char16_t definitionPath[260]; // the sibling file that holds the definition, or empty (resource)
+};
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL Kestrune_GetLoadReport(KestruneLoadReport* report);
+// clang-format on

@@ -1,0 +1,181 @@
+// The host's records as this module reads and writes them. Every offset the module
+// relies on is asserted; the layouts are fixed by the 32-bit host.
+#pragma once
+
+#include "host/abi.h"
+
+namespace Host {
+
+// Services the host offers through function pointers of its main record.
+using VersionFunction = uint32_t(KESTRUNE_STDCALL*)();
+// Call-function service: edPtr, function number, three arguments.
+using CallFunction = intptr_t(KESTRUNE_STDCALL*)(void* edPtr, int32_t function, intptr_t a,
+                                                  intptr_t b, intptr_t c);
+
+// Codes of the call-function service.
+enum : int32_t {
+    kCallInsertProperties = 1,
+    kCallReallocEditData = 5,
+    kCallObjectName = 6,
+    kCallRefreshObject = 18, // answer not read
+    kCallRunQuery112 = 112,  // only zero / non-zero is used
+    kCallIsUnicode = 113,    // non-zero in the Unicode editor
+};
+
+struct ImageEditRequest;
+// Image editors: answer 1 when the user confirmed.
+using EditImageFunction = int32_t(KESTRUNE_STDCALL*)(void* edPtr, ImageEditRequest* request,
+                                                      void* parentWindow);
+using EditImageListFunction = int32_t(KESTRUNE_STDCALL*)(void* edPtr, ImageEditRequest* request,
+                                                          void* parentWindow);
+
+// Host main record. The host fills it; the module only reads it.
+struct MainRecord {
+    void* Instance;             // host instance handle
+    void* Application;          // non-null while the editor has an application open
+    void* MainWindow;           // HWND; non-null in the editor
+    void* EditorWindow;         // HWND of the frame editor's drawing window
+    VersionFunction GetVersion; // may be null in hosts that do not report one
+    CallFunction CallFunction;
+    EditImageFunction EditImage;
+    EditImageListFunction EditImageList;
+    void* ImageFilterService; // image-filter manager handed to the surface import; 0 if none
+    uint32_t Marker;          // changes with the host's working context
+};
+static_assert(offsetof(MainRecord, Instance) == 0, "");
+static_assert(offsetof(MainRecord, Application) == 4, "the About name test reads the second field");
+static_assert(offsetof(MainRecord, MainWindow) == 8, "");
+static_assert(offsetof(MainRecord, EditorWindow) == 12, "");
+static_assert(offsetof(MainRecord, GetVersion) == 16, "");
+static_assert(offsetof(MainRecord, CallFunction) == 20, "");
+static_assert(offsetof(MainRecord, EditImage) == 24, "");
+static_assert(offsetof(MainRecord, EditImageList) == 28, "");
+static_assert(offsetof(MainRecord, ImageFilterService) == 32, "");
+static_assert(offsetof(MainRecord, Marker) == 36, "");
+static_assert(sizeof(MainRecord) == 40, "");
+
+// Host version word.
+constexpr uint32_t kVersionBuildMask = 0x00000FFF;
+constexpr uint32_t kVersionDeveloperMask = 0x0000F000;
+constexpr uint32_t kVersionDeveloperEdition = 0x00004000;
+constexpr uint32_t kVersionIncompatibleBit = 0x00008000;
+constexpr uint32_t kVersionProductMask = 0xFFFF0000;
+constexpr uint32_t kVersionFusion25 = 0x02050000;
+
+// Image editor request, filled by the module before an image editor is opened.
+struct ImageEditRequest {
+    const char16_t* WindowTitle;
+    uint16_t* Images;        // image identifiers, in and out
+    const char16_t** Titles; // one title per image, or null
+    uint32_t Options;
+    int32_t ImageCount;
+    int32_t MaxImageCount;
+    int32_t DefaultWidth;
+    int32_t DefaultHeight;
+};
+static_assert(sizeof(ImageEditRequest) == 32, "");
+
+// RunHeader: the frame's run-time header. Only the asserted fields are read.
+struct RunHeader {
+    uint8_t Unused0[84];
+    uint32_t ObjectInfoCount; // 84
+    uint8_t* ObjectInfoList;  // 88
+    uint8_t Unused1[144 - 92];
+    uint8_t* SecondaryList; // 144
+    uint8_t Unused2[4728 - 148];
+    uint8_t* ObjectList; // 4728
+    uint8_t Unused3[4];
+};
+static_assert(offsetof(RunHeader, ObjectInfoCount) == 84, "");
+static_assert(offsetof(RunHeader, ObjectInfoList) == 88, "");
+static_assert(offsetof(RunHeader, SecondaryList) == 144, "");
+static_assert(offsetof(RunHeader, ObjectList) == 4728, "");
+
+// Run-time functions the host reaches through the RunHeader's main record pointer are
+// declared by the run-time issue; the string-space allocator is the one the module needs.
+
+// Run data block: 676 bytes per object, allocated and filled by the host.
+struct RunData {
+    uint8_t Unused0[8];
+    RunHeader* Header; // 8
+    uint8_t Unused1[60 - 12];
+    int32_t CalledId; // 60: ID of the action, condition or expression being called
+    uint8_t Unused2[120 - 64];
+    uint32_t ObjectFlags; // 120
+    uint16_t ResultFlags; // 124
+    uint8_t Unused3[172 - 126];
+    uint8_t* EventParamPosition; // 172
+    uint8_t Unused4[672 - 176];
+    void* Extension; // 672: the module's slot
+};
+static_assert(offsetof(RunData, Header) == 8, "");
+static_assert(offsetof(RunData, CalledId) == 60, "");
+static_assert(offsetof(RunData, ObjectFlags) == 120, "");
+static_assert(offsetof(RunData, ResultFlags) == 124, "");
+static_assert(offsetof(RunData, EventParamPosition) == 172, "");
+static_assert(offsetof(RunData, Extension) == 672, "");
+static_assert(sizeof(RunData) == 676, "");
+
+constexpr uint16_t kResultFloat = 0x4000;
+constexpr uint16_t kResultText = 0x8000;
+
+// Event parameter record: size, code, then the value.
+struct EventParam {
+    uint16_t Size; // distance to the next record
+    uint16_t Code; // parameter code (1 object, 29 new direction, ...)
+    // value follows: int16 OiList index for objects, uint32 mask for directions
+};
+static_assert(sizeof(EventParam) == 4, "");
+constexpr size_t kEventParamValueOffset = 4;
+
+using ActionFunction = int32_t(KESTRUNE_STDCALL*)(RunData* rd, int32_t value1, int32_t value2);
+using ConditionFunction = int32_t(KESTRUNE_STDCALL*)(RunData* rd, int32_t value1,
+                                                     int32_t value2);
+using ExpressionFunction = int32_t(KESTRUNE_STDCALL*)(RunData* rd, int32_t value);
+
+// Run-object information record, filled by GetRunObjectInfos.
+struct RunObjectInfo {
+    ConditionFunction* Conditions; // 0
+    ActionFunction* Actions;       // 4
+    ExpressionFunction* Expressions; // 8
+    uint16_t ConditionCount;       // 12
+    uint16_t ActionCount;          // 14
+    uint16_t ExpressionCount;      // 16
+    uint16_t EditDataSize;         // 18
+    uint32_t ObjectFlags;          // 20
+    uint8_t Priority;              // 24
+    uint8_t Unused25;              // 25: not written
+    uint16_t Preferences;          // 26
+    uint32_t Identifier;           // 28
+    uint16_t Version;              // 32
+    uint16_t Unused34;
+};
+static_assert(offsetof(RunObjectInfo, Conditions) == 0, "");
+static_assert(offsetof(RunObjectInfo, Actions) == 4, "");
+static_assert(offsetof(RunObjectInfo, Expressions) == 8, "");
+static_assert(offsetof(RunObjectInfo, ConditionCount) == 12, "");
+static_assert(offsetof(RunObjectInfo, ActionCount) == 14, "");
+static_assert(offsetof(RunObjectInfo, ExpressionCount) == 16, "");
+static_assert(offsetof(RunObjectInfo, EditDataSize) == 18, "");
+static_assert(offsetof(RunObjectInfo, ObjectFlags) == 20, "");
+static_assert(offsetof(RunObjectInfo, Priority) == 24, "");
+static_assert(offsetof(RunObjectInfo, Preferences) == 26, "");
+static_assert(offsetof(RunObjectInfo, Identifier) == 28, "");
+static_assert(offsetof(RunObjectInfo, Version) == 32, "");
+
+// EDITDATA host header (eHeader), persisted in project files.
+struct EditDataHeader {
+    uint32_t SizeBytes;     // 0: total size, header included
+    uint32_t CapacityBytes; // 4
+    uint32_t Version;       // 8
+    uint32_t ObjectId;      // 12: host-owned
+    uint32_t PrivateOffset; // 16: 20 in smart-property data, 0 before it existed
+};
+static_assert(offsetof(EditDataHeader, SizeBytes) == 0, "");
+static_assert(offsetof(EditDataHeader, CapacityBytes) == 4, "");
+static_assert(offsetof(EditDataHeader, Version) == 8, "");
+static_assert(offsetof(EditDataHeader, ObjectId) == 12, "");
+static_assert(offsetof(EditDataHeader, PrivateOffset) == 16, "");
+static_assert(sizeof(EditDataHeader) == 20, "");
+
+} // namespace Host

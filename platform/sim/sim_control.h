@@ -1,0 +1,99 @@
+// Steering the simulated OS from tests and tools (Linux builds only).
+//
+// The sim backend keeps every service of platform/os.h in memory: files and folders
+// by exact path (compared without ASCII case, '/' and '\' alike), registry values
+// under the current user, module resources, module paths, the command line, loaded
+// system modules, string resources of executables loaded as data files, and a record
+// of every message box and debugger line. Reset() restores the fixed defaults below.
+//
+// Defaults after Reset():
+// - the module kModule lives at "C:\Fusion\Extensions\Unicode\Quillmoth.mfx";
+// - the host executable is "C:\Fusion\mmf2u.exe"; the command line is "\"C:\Fusion\mmf2u.exe\"";
+// - "ntdll.dll" is loaded and does not export "wine_get_version";
+// - no files, no registry values, no debugger attached;
+// - resources: whatever the build embedded for kModule (see RegisterEmbeddedResources);
+// - every message box answers 1 (OK) unless answers were queued.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Sim {
+
+// The handle the simulated OS gives the module (what DllMain receives).
+void* const kModule = reinterpret_cast<void*>(0x10000000);
+
+void Reset();
+
+// Files and folders. Paths are UTF-8 here for convenience.
+void SetFile(const std::string& path, const std::string& bytes);
+// The file exists (attributes answer) but opening it fails with errno and Win32 error.
+void SetUnopenableFile(const std::string& path, int32_t crtError = 13, uint32_t win32Error = 5);
+// Reads of the file stop after `deliver` bytes (a short read).
+void SetShortReadFile(const std::string& path, const std::string& bytes, uint32_t deliver);
+void SetFolder(const std::string& path);
+void RemovePath(const std::string& path);
+// FileAttributes of this path fails with the given Win32 error.
+void SetAttributesError(const std::string& path, uint32_t win32Error);
+
+// Registry, current user hive.
+void SetRegistryText(const std::string& key, const std::string& value, const std::string& text);
+// Reading this value fails with the given Win32 error.
+void SetRegistryError(const std::string& key, const std::string& value, uint32_t win32Error);
+
+// Module paths. A path of more than 259 units makes ModuleFileName cut it as Windows does.
+void SetModulePath(void* module, const std::u16string& path);
+void SetModulePath(void* module, const std::string& path);
+// ModuleFileName fails (answers 0) for this module.
+void SetModulePathFailure(void* module, uint32_t win32Error);
+void SetHostExecutablePath(const std::string& path);
+void SetCommandLine(const std::u16string& commandLine);
+void SetCommandLine(const std::string& commandLine);
+// Long forms answered by LongPathName for a path (by default a path is its own long form).
+void SetLongPath(const std::string& shortPath, const std::string& longPath);
+void SetLongPathFailure(const std::string& path, uint32_t win32Error);
+
+// Loaded system modules.
+void SetLoadedModule(const std::string& name, bool loaded, std::vector<std::string> exports = {});
+
+// Executables that LoadDataFile can open, with their string resources.
+void SetDataFileString(const std::string& path, uint32_t id, const std::u16string& text);
+
+// Resources of a module, by type name and ID.
+void SetResource(void* module, const std::string& typeName, uint32_t id, const std::string& bytes);
+void RemoveResource(void* module, const std::string& typeName, uint32_t id);
+enum class ResourceFailure { None, Load, Lock };
+void SetResourceFailure(void* module, const std::string& typeName, uint32_t id, ResourceFailure failure);
+// Registers the files the build embedded (the definition and the icon) for kModule.
+// Reset() calls it; it exists for tools that want the embedded data after clearing.
+void RegisterEmbeddedResources();
+
+// Message boxes.
+struct BoxRecord {
+    std::u16string title;
+    std::u16string text;
+    uint32_t flags;
+    void* owner;
+    uint32_t threadId;
+};
+std::vector<BoxRecord> Boxes();
+void ClearBoxes();
+// The next boxes answer these codes, in order; after the queue, boxes answer 1.
+void QueueBoxAnswers(std::vector<int32_t> answers);
+
+// Debugger output, in order of writing. Wide lines are kept as UTF-16, narrow as bytes.
+struct DebugLine {
+    bool wide;
+    std::u16string text16;
+    std::string text8;
+};
+std::vector<DebugLine> DebugLines();
+void ClearDebugLines();
+void SetDebuggerPresent(bool present);
+int32_t DebugBreakCount();
+
+// Menus created and not destroyed (for leak checks in tests).
+int32_t LiveMenuCount();
+
+} // namespace Sim

@@ -53,6 +53,14 @@ void* LoadedModule(const char16_t* name);
 // True when the module exports the named function.
 bool ModuleExports(void* module, const char* functionName);
 
+// Loads a module for use (LoadLibraryW); null on failure. Tools and tests only: the
+// module itself never loads code. On the sim OS, the path of Sim::kModule loads the
+// module linked into the process, whose functions were registered by name.
+void* LoadModule(const char16_t* path);
+// GetProcAddress: the named export, or null.
+void* ModuleFunction(void* module, const char* name);
+void FreeModule(void* module);
+
 // GetModuleFileNameW semantics: writes at most capacity units; answers the units
 // written without the terminator, capacity when the path was cut (the buffer then
 // holds a cut, terminated text), 0 on failure. module null = the host executable.

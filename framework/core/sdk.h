@@ -24,7 +24,10 @@ using ExpressionLink = void (Extension::*)();
 
 class SDK {
 public:
+    // Builds everything from the definition (icon, host tables, records, menus, ...).
     SDK(Host::MainRecord* record, Kestrune::json_value* root);
+    // A bare object over a parsed tree, nothing else built: for tests and tools.
+    explicit SDK(Kestrune::json_value* root) : Json(root) {}
     ~SDK();
     SDK(const SDK&) = delete;
     SDK& operator=(const SDK&) = delete;

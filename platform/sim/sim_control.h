@@ -54,6 +54,9 @@ void SetCommandLine(const std::string& commandLine);
 void SetLongPath(const std::string& shortPath, const std::string& longPath);
 void SetLongPathFailure(const std::string& path, uint32_t win32Error);
 
+// Functions of the linked-in module, found by Os::ModuleFunction(kModule, name).
+void RegisterModuleFunction(const std::string& name, void* function);
+
 // Loaded system modules.
 void SetLoadedModule(const std::string& name, bool loaded, std::vector<std::string> exports = {});
 

@@ -9,7 +9,7 @@ namespace Host {
 // Services the host offers through function pointers of its main record.
 using VersionFunction = uint32_t(KESTRUNE_STDCALL*)();
 // Call-function service: edPtr, function number, three arguments.
-using CallFunction = intptr_t(KESTRUNE_STDCALL*)(void* edPtr, int32_t function, intptr_t a,
+using CallFunctionService = intptr_t(KESTRUNE_STDCALL*)(void* edPtr, int32_t function, intptr_t a,
                                                   intptr_t b, intptr_t c);
 
 // Codes of the call-function service.
@@ -36,7 +36,7 @@ struct MainRecord {
     void* MainWindow;           // HWND; non-null in the editor
     void* EditorWindow;         // HWND of the frame editor's drawing window
     VersionFunction GetVersion; // may be null in hosts that do not report one
-    CallFunction CallFunction;
+    CallFunctionService CallFunction;
     EditImageFunction EditImage;
     EditImageListFunction EditImageList;
     void* ImageFilterService; // image-filter manager handed to the surface import; 0 if none

@@ -1,0 +1,40 @@
+// The editor's action, condition and expression menus: built once from the definition,
+// kept for the process's life, and copied for each editor request.
+#pragma once
+
+#include "framework/json/json.h"
+
+#include <cstdint>
+
+namespace Os {
+struct Menu;
+}
+
+namespace Kestrune {
+
+constexpr uint32_t kActionMenuBase = 25000;
+constexpr uint32_t kConditionMenuBase = 26000;
+constexpr uint32_t kExpressionMenuBase = 27000;
+
+enum class MenuKind { Action = 0, Condition = 1, Expression = 2 };
+
+// Builds the three stored menus from "ActionMenu", "ConditionMenu" and
+// "ExpressionMenu" of language. Only the first call builds; later calls do nothing.
+// A missing or mistyped key gives an empty menu.
+void BuildEditorMenus(const json_value& language);
+
+// The stored menu of a kind, or null before BuildEditorMenus. Owned by this module.
+Os::Menu* StoredMenu(MenuKind kind);
+
+// Fills target from a menu array (used by BuildEditorMenus; exposed for tests).
+void AppendMenuEntries(Os::Menu* target, const json_value& entries, uint32_t base);
+
+// A new popup holding a copy of source (separators, submenus, labels cut to 79 units,
+// state flags); the caller owns it. Null when source is null or menus cannot be made.
+Os::Menu* CopyMenu(Os::Menu* source);
+
+// For tests: forgets the stored menus (they are not destroyed) so the next
+// BuildEditorMenus builds again.
+void ResetStoredMenus();
+
+} // namespace Kestrune

@@ -1,0 +1,120 @@
+// The language block of the definition: by the "Languages" setting in the editor and
+// quiet modes, else the first block that carries an About name.
+#include "framework/json/language.h"
+
+#include "framework/core/diagnostics.h"
+#include "framework/core/module_state.h"
+#include "framework/core/sdk.h"
+#include "framework/services/settings.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace Kestrune {
+
+namespace {
+
+// json_none_value until a block is chosen for good.
+const json_value* cachedLanguage = &json_none_value;
+
+// A root that is not an object (the reader accepts any root) is taken as one without
+// members.
+uint32_t MemberCount(const json_value* root) {
+    return (root && root->type == json_object) ? root->u.object.length : 0;
+}
+
+bool EqualsIgnoringAsciiCase(const char* a, size_t aLength, const std::string& b) {
+    if (aLength != b.size()) return false;
+    for (size_t i = 0; i < aLength; ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+size_t KeyLength(const json_object_entry& member) {
+    return member.name ? std::strlen(member.name) : 0;
+}
+
+const json_value* Chosen(const json_object_entry& member) {
+    CurrentLanguageName = Utf8ToWide(member.name ? member.name : "", KeyLength(member));
+    return member.value;
+}
+
+// The first object member whose key names one of the setting's entries, in the
+// setting's order; null when none does.
+const json_value* BlockFromSetting(const json_value* root, std::string setting) {
+    setting.push_back('\r');
+    const uint32_t count = MemberCount(root);
+    size_t start = 0;
+    while (start < setting.size()) {
+        const size_t end = setting.find_first_of(";\r", start);
+        std::string entry = setting.substr(start, end - start);
+        start = end + 1;
+        if (!entry.empty() && entry[0] == ' ') entry.erase(0, 1);
+        for (uint32_t i = 0; i < count; ++i) {
+            const json_object_entry& member = root->u.object.values[i];
+            if (member.value && member.value->type == json_object &&
+                EqualsIgnoringAsciiCase(member.name, KeyLength(member), entry))
+                return Chosen(member);
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const json_value& DefaultLanguageIndex() {
+    if (!Tarn::SDKPointer) {
+        ErrorBox(u"Kestrune error", u"Premature function call!\n  Called DefaultLanguageIndex() "
+                                    u"before ::SDK was a valid pointer.");
+        return json_none_value;
+    }
+    const json_value* root = Tarn::SDKPointer->Json;
+    const uint32_t count = MemberCount(root);
+    for (uint32_t i = 0; i < count; ++i) {
+        const json_object_entry& member = root->u.object.values[i];
+        if (!member.value || member.value->type != json_object) continue;
+        const json_value& about = (*member.value)["About"];
+        if (about.type == json_object && about["Name"].type == json_string) return *Chosen(member);
+    }
+    // No block names itself: the last member stands in, whatever it holds.
+    if (count == 0) return json_none_value;
+    const json_value* last = Chosen(root->u.object.values[count - 1]);
+    return last ? *last : json_none_value;
+}
+
+const json_value& CurrentLanguage() {
+    if (cachedLanguage->type != json_none) return *cachedLanguage;
+
+    if (RunMode == RunModes::Quiet || RunMode == RunModes::Editor) {
+        try {
+            const std::string setting = ReadSetting("Languages");
+            if (!setting.empty()) {
+                // Without the framework object there is no tree to search.
+                if (!Tarn::SDKPointer) return DefaultLanguageIndex();
+                if (const json_value* block = BlockFromSetting(Tarn::SDKPointer->Json, setting)) {
+                    cachedLanguage = block;
+                    return *block;
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            // Out of memory while splitting the setting: the default choice still answers.
+        }
+        // Not cached: the setting is consulted again at the next call.
+        return DefaultLanguageIndex();
+    }
+
+    const json_value& chosen = DefaultLanguageIndex();
+    cachedLanguage = &chosen;
+    return chosen;
+}
+
+void ResetLanguageCache() {
+    cachedLanguage = &json_none_value;
+}
+
+} // namespace Kestrune

@@ -1,0 +1,67 @@
+// GetEDITDATASizeFromJSON: what the EDITDATA builder will need for a new object.
+#include "framework/properties/editdata_size.h"
+
+#include "framework/core/diagnostics.h"
+#include "framework/core/module_state.h"
+#include "framework/json/json.h"
+#include "framework/json/language.h"
+#include "framework/properties/property_types.h"
+
+#include <cstring>
+
+namespace Kestrune {
+
+namespace {
+
+// Bytes of a string item, 0 for anything else.
+uint64_t TextBytes(const json_value& value) {
+    return value.type == json_string ? value.u.string.length : 0;
+}
+
+} // namespace
+
+uint16_t GetEDITDATASizeFromJSON() {
+    const json_value& properties = CurrentLanguage()["Properties"];
+    const uint32_t count = properties.type == json_array ? properties.Count() : 0;
+
+    // 64 bits: a definition can hold texts long enough to wrap 32.
+    uint64_t size = kEditDataFixedBytes + (static_cast<uint64_t>(count) + 7) / 8;
+    for (uint32_t i = 0; i < count; ++i) {
+        const json_value& property = properties[static_cast<int32_t>(i)];
+        const char* type = AsText(property["Type"]);
+        size += kEditDataEntryHeadBytes;
+        if (EqualsNoCase(type, "Text") || StartsWithNoCase(type, "Folder") ||
+            EqualsNoCase(type, "Edit button") || EqualsNoCase(type, "Group"))
+            continue;
+
+        const uint64_t title = TextBytes(property["Title"]);
+        size += title < kEditDataMaxTitleBytes ? title : kEditDataMaxTitleBytes;
+
+        if (EqualsNoCase(type, "Checkbox")) continue;
+        if (IsStringType(type, true))
+            size += TextBytes(property["DefaultState"]);
+        else if (EqualsNoCase(type, "Editbox Number") || EqualsNoCase(type, "Edit spin") ||
+                 EqualsNoCase(type, "Edit slider") || EqualsNoCase(type, "Color") ||
+                 EqualsNoCase(type, "Edit direction") || EqualsNoCase(type, "Editbox Float") ||
+                 EqualsNoCase(type, "Edit spin float"))
+            size += 4;
+        else if (EqualsNoCase(type, "Size"))
+            size += 8;
+        else if (EqualsNoCase(type, "Image List"))
+            size += 2;
+        else
+            ErrorBox(u"GetEDITDATASizeFromJSON failed",
+                     u"Calculation of edittime property size can't understand property type "
+                     u"\"%s\". (%s)",
+                     Utf8ToWide(type, std::strlen(type)), CurrentLanguageName);
+    }
+
+    if (size >= kEditDataSizeLimit)
+        ErrorBox(u"EDITDATA too large!",
+                 u"The JSON extension properties use more than %u bytes to store, and are too "
+                 u"large for Fusion. (%s)",
+                 kEditDataSizeLimit, CurrentLanguageName);
+    return static_cast<uint16_t>(size & 0xFFFF);
+}
+
+} // namespace Kestrune

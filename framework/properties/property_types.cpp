@@ -1,0 +1,100 @@
+// The property type table and the shared type tests.
+#include "framework/properties/property_types.h"
+
+#include <initializer_list>
+
+namespace Kestrune {
+
+const char* const PropertyTypeNames[kPropertyTypeCount] = {
+    "!Start item",
+    "Text",
+    "Folder",
+    "FolderEnd",
+    "Edit button",
+    "Editbox String",
+    "Editbox Number",
+    "Combo Box",
+    "Size",
+    "Color",
+    "Checkbox",
+    "Edit slider",
+    "Edit spin",
+    "Edit direction",
+    "Group",
+    "!List button",
+    "Editbox File",
+    "Font",
+    "Custom",
+    "Editbox Image File",
+    "Combo Box Button",
+    "Editbox Float",
+    "Editbox String Multiline",
+    "Image List",
+    "Combo Box Icons",
+    "URL button",
+    "Editbox Folder",
+    "Edit spin float",
+};
+
+namespace {
+
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool IsOneOf(uint32_t code, std::initializer_list<uint32_t> codes) {
+    for (uint32_t c : codes)
+        if (c == code) return true;
+    return false;
+}
+
+} // namespace
+
+bool EqualsNoCase(const char* text, const char* other) {
+    if (!text) text = "";
+    if (!other) other = "";
+    for (; *text && *other; ++text, ++other)
+        if (LowerAscii(*text) != LowerAscii(*other)) return false;
+    return *text == *other;
+}
+
+bool StartsWithNoCase(const char* text, const char* prefix) {
+    if (!text) text = "";
+    if (!prefix) return true;
+    for (; *prefix; ++text, ++prefix)
+        if (!*text || LowerAscii(*text) != LowerAscii(*prefix)) return false;
+    return true;
+}
+
+int32_t PropertyTypeFromName(const char* name) {
+    if (!name || name[0] == '!') return -1;
+    for (size_t code = 1; code < kPropertyTypeCount; ++code)
+        if (EqualsNoCase(name, PropertyTypeNames[code])) return static_cast<int32_t>(code);
+    return -1;
+}
+
+bool IsStringType(const char* name, bool comboBoxes) {
+    if (StartsWithNoCase(name, "Editbox String") || EqualsNoCase(name, "Editbox File") ||
+        EqualsNoCase(name, "Editbox Image File") || EqualsNoCase(name, "URL button") ||
+        EqualsNoCase(name, "Editbox Folder"))
+        return true;
+    return comboBoxes && StartsWithNoCase(name, "Combo Box");
+}
+
+bool IsNoValueType(const char* name) {
+    return EqualsNoCase(name, "Checkbox") || EqualsNoCase(name, "Text") ||
+           StartsWithNoCase(name, "Folder") || EqualsNoCase(name, "Edit button") ||
+           EqualsNoCase(name, "Group");
+}
+
+bool IsConvertibleType(uint32_t storedCode, uint32_t newCode) {
+    if (storedCode == newCode) return true;
+    // A multi-line text may receive a single-line text, not the reverse.
+    if (IsOneOf(storedCode, {5, 16, 19, 26}) && IsOneOf(newCode, {5, 16, 19, 22, 26})) return true;
+    if (IsOneOf(storedCode, {7, 20, 24}) && IsOneOf(newCode, {7, 20, 24})) return true;
+    if (IsOneOf(storedCode, {6, 11, 12}) && IsOneOf(newCode, {6, 11, 12})) return true;
+    // An integer or float may become a float; a float never becomes an integer.
+    return IsOneOf(storedCode, {6, 11, 12, 21, 27}) && IsOneOf(newCode, {21, 27});
+}
+
+} // namespace Kestrune

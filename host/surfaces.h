@@ -60,4 +60,14 @@ MMFS2_API int32_t  Mmfs2_ImportImage(void* imageFilterService, Host::MemoryFile*
                                      Host::Surface* surface);                               // @910
 // Bit depth the host reads from an image file's header (0 when unknown).
 MMFS2_API uint8_t  Mmfs2_ImageFileBitDepth(void* imageFilterService, Host::MemoryFile* file); // @911
+
+// The stand-in's own tools for the simulated host, tests and mfxhost (not used by the module).
+// A PNG of the surface (RGBA when it has an alpha channel or transparentAsAlpha is set and
+// the pixel is the transparent colour, RGB otherwise) from malloc; null on failure.
+MMFS2_API uint8_t* Mmfs2_EncodePng(Host::Surface* surface, int32_t transparentAsAlpha,
+                                   uint32_t* size);                                         // @912
+MMFS2_API void     Mmfs2_FreeEncoded(uint8_t* data);                                        // @913
+// The colour (0x00BBGGRR) at a pixel, or 0xFFFFFFFF outside the surface.
+MMFS2_API uint32_t Mmfs2_Pixel(Host::Surface* surface, int32_t x, int32_t y);               // @914
+MMFS2_API uint32_t Mmfs2_TransparentColor(Host::Surface* surface);                          // @915
 // clang-format on

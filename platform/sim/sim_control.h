@@ -62,12 +62,15 @@ void SetLoadedModule(const std::string& name, bool loaded, std::vector<std::stri
 
 // Executables that LoadDataFile can open, with their string resources.
 void SetDataFileString(const std::string& path, uint32_t id, const std::u16string& text);
+// Data files loaded and not freed (for leak checks in tests).
+int32_t LiveDataFileCount();
 
 // Resources of a module, by type name and ID.
 void SetResource(void* module, const std::string& typeName, uint32_t id, const std::string& bytes);
 void RemoveResource(void* module, const std::string& typeName, uint32_t id);
 enum class ResourceFailure { None, Load, Lock };
-void SetResourceFailure(void* module, const std::string& typeName, uint32_t id, ResourceFailure failure);
+void SetResourceFailure(void* module, const std::string& typeName, uint32_t id,
+                        ResourceFailure failure);
 // Registers the files the build embedded (the definition and the icon) for kModule.
 // Reset() calls it; it exists for tools that want the embedded data after clearing.
 void RegisterEmbeddedResources();

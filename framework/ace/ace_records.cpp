@@ -1,25 +1,253 @@
 // ACEInfoRecord construction and the parameter-type tables.
 #include "framework/ace/ace_records.h"
 
+#include "framework/core/diagnostics.h"
+#include "framework/core/sdk.h"
+#include "framework/json/language.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 namespace Kestrune {
 
-bool AddActionInfo(Tarn::SDK&) {
-    return false;
+namespace {
+
+// ---------------------------------------------------------------------------------
+// Type names
+// ---------------------------------------------------------------------------------
+
+struct TypeName {
+    const char* name;
+    uint16_t code;
+    bool isFloat;
+};
+
+// Tried in this order, each against the whole name.
+constexpr TypeName kParamTypes[] = {
+    {"Text", 45, false},
+    {"String", 45, false},
+    {"Filename", 40, false},
+    {"File", 40, false},
+    {"Float", 22, true},
+    {"Integer", 22, false},
+    {"Unsigned Integer", 22, false},
+    {"Object", 1, false},
+    {"Time", 2, false},
+    {"Position", 8, false},
+    {"Create", 9, false},
+    {"SysCreate", 20, false},
+    {"Animation", 10, false},
+    {"Nop", 11, false},
+    {"Player", 12, false},
+    {"Every", 13, false},
+    {"Key", 14, false},
+    {"Speed", 15, false},
+    {"JoyDirection", 17, false},
+    {"Shoot", 18, false},
+    {"Zone", 19, false},
+    {"Comparison", 23, false},
+    {"StringComparison", 46, false},
+    {"Colour", 24, false},
+    {"Color", 24, false},
+    {"Frame", 26, false},
+    {"SampleLoop", 27, false},
+    {"MusicLoop", 28, false},
+    {"NewDirection", 29, false},
+    {"TextNumber", 30, false},
+    {"Click", 31, false},
+    {"Program", 33, false},
+};
+
+constexpr TypeName kExpParamTypes[] = {
+    {"Text", 3, false},    {"String", 3, false},           {"Float", 1, true},
+    {"Integer", 1, false}, {"Unsigned Integer", 1, false},
+};
+
+constexpr TypeName kExpReturnTypes[] = {
+    {"Integer", 0, false}, {"Short", 0, false},  {"Unsigned Integer", 0, false},
+    {"Text", 1, false},    {"String", 1, false}, {"Float", 2, false},
+};
+
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
-bool AddConditionInfo(Tarn::SDK&) {
-    return false;
+
+bool EqualsIgnoringCase(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if (LowerAscii(*a) != LowerAscii(*b)) return false;
+    return *a == *b;
 }
-bool AddExpressionInfo(Tarn::SDK&) {
-    return false;
+
+// Length of the common prefix when name starts with prefix (case ignored), else 0.
+size_t StartsWithIgnoringCase(const char* name, const char* prefix) {
+    size_t i = 0;
+    for (; prefix[i]; ++i)
+        if (name[i] == '\0' || LowerAscii(name[i]) != LowerAscii(prefix[i])) return 0;
+    return i;
 }
-uint16_t ParamTypeCode(const char*, bool*) {
+
+template <size_t N> const TypeName* FindType(const TypeName (&table)[N], const char* name) {
+    for (const TypeName& entry : table)
+        if (EqualsIgnoringCase(name, entry.name)) return &entry;
+    return nullptr;
+}
+
+// The number after "Custom", read as strtol would on ILP32 (saturating at 32 bits),
+// so a long run of digits cannot overflow.
+int32_t ParseCustomNumber(const char* text) {
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    int64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value * 10 + (*text - '0');
+        if (value > INT64_C(2147483648)) value = INT64_C(2147483648);
+    }
+    if (negative) return static_cast<int32_t>(-value);
+    return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+// ---------------------------------------------------------------------------------
+// Records
+// ---------------------------------------------------------------------------------
+
+enum class Kind { Action, Condition, Expression };
+
+struct KindTexts {
+    const char* arrayKey;
+    const char16_t* readTitle;
+    const char16_t* notObject;
+    const char16_t* tooMany;
+    const char16_t* allocTitle;
+    const char16_t* allocText;
+};
+
+const KindTexts& TextsOf(Kind kind) {
+    static const KindTexts kTexts[] = {
+        {"Actions", u"Error reading action JSON",
+         u"Invalid JSON reference for action ID %zu, expected object.",
+         u"Too many parameters in action ID %zu.", u"Error creating action info",
+         u"Could not allocate memory for action ID %zu return."},
+        {"Conditions", u"Error reading condition JSON",
+         u"Invalid JSON reference for condition ID %zu, expected a JSON object.",
+         u"Too many parameters in condition ID %zu.", u"Error creating condition info",
+         u"Could not allocate memory for condition ID %zu return."},
+        {"Expressions", u"Error reading expression JSON",
+         u"Invalid JSON reference for expression ID %zu, expected a JSON object.",
+         u"Too many JSON parameters in expression ID %zu.", u"Error creating expression info",
+         u"Could not allocate memory for expression ID %zu return."},
+    };
+    return kTexts[static_cast<int>(kind)];
+}
+
+std::vector<uint16_t*>& ListOf(Tarn::SDK& sdk, Kind kind) {
+    switch (kind) {
+    case Kind::Action:
+        return sdk.ActionInfos;
+    case Kind::Condition:
+        return sdk.ConditionInfos;
+    default:
+        return sdk.ExpressionInfos;
+    }
+}
+
+bool AddInfo(Tarn::SDK& sdk, Kind kind) {
+    const KindTexts& texts = TextsOf(kind);
+    std::vector<uint16_t*>& list = ListOf(sdk, kind);
+    // The ID is the count already built: after a broken entry every later one of the
+    // kind is looked up under the same ID and fails the same way, so the list ends
+    // before the broken entry instead of shifting IDs.
+    const size_t id = list.size();
+    const json_value& entry = CurrentLanguage()[texts.arrayKey][static_cast<int32_t>(id)];
+    if (entry.type != json_object) {
+        ErrorBox(texts.readTitle, texts.notObject, id);
+        return false;
+    }
+    const json_value& parameters = entry["Parameters"];
+    const size_t count = parameters.Count();
+    if (count > kMaxACEParameters) {
+        ErrorBox(texts.readTitle, texts.tooMany, id);
+        return false;
+    }
+    auto* record = static_cast<uint16_t*>(std::calloc(1, 8 + 4 * count));
+    if (record == nullptr) {
+        ErrorBox(texts.allocTitle, texts.allocText, id);
+        return false;
+    }
+    record[kRecordIdWord] = static_cast<uint16_t>(id);
+    record[kRecordCountWord] = static_cast<uint16_t>(count);
+    if (kind == Kind::Condition)
+        record[kRecordFlagsWord] = AsBoolean(entry["Triggered"]) ? 0 : kConditionNotTriggeredFlags;
+    else if (kind == Kind::Expression)
+        record[kRecordFlagsWord] = ExpReturnTypeCode(AsText(entry["Returns"]));
+
+    for (size_t i = 0; i < count; ++i) {
+        const char* name = AsText(parameters[static_cast<int32_t>(i)][0]);
+        bool isFloat = false;
+        const uint16_t code = kind == Kind::Expression ? ExpParamTypeCode(name, &isFloat)
+                                                       : ParamTypeCode(name, &isFloat);
+        record[kRecordCodesWord + i] = code;
+        if (isFloat) record[kRecordFloatFlagsWord] |= static_cast<uint16_t>(1u << i);
+    }
+    list.push_back(record);
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------
+// Public
+// ---------------------------------------------------------------------------------
+
+uint16_t ParamTypeCode(const char* name, bool* isFloat) {
+    if (isFloat) *isFloat = false;
+    if (name == nullptr) name = "";
+    if (const TypeName* type = FindType(kParamTypes, name)) {
+        if (isFloat) *isFloat = type->isFloat;
+        return type->code;
+    }
+    if (size_t prefix = StartsWithIgnoringCase(name, "Custom"))
+        return static_cast<uint16_t>(1000 + static_cast<int64_t>(ParseCustomNumber(name + prefix)));
+    ErrorBox(u"Kestrune Params error",
+             u"Error reading parameter type \"%s\", couldn't match it to a Params value.",
+             Utf8ToWide(name, std::char_traits<char>::length(name)));
     return 0;
 }
-uint16_t ExpParamTypeCode(const char*, bool*) {
+
+uint16_t ExpParamTypeCode(const char* name, bool* isFloat) {
+    if (isFloat) *isFloat = false;
+    if (name == nullptr) name = "";
+    if (const TypeName* type = FindType(kExpParamTypes, name)) {
+        if (isFloat) *isFloat = type->isFloat;
+        return type->code;
+    }
+    ErrorBox(u"Kestrune ExpParams error",
+             u"Error reading expression parameter type \"%s\", couldn't match it to a ExpParams "
+             u"value.",
+             Utf8ToWide(name, std::char_traits<char>::length(name)));
     return 0;
 }
-uint16_t ExpReturnTypeCode(const char*) {
+
+uint16_t ExpReturnTypeCode(const char* name) {
+    if (name == nullptr) name = "";
+    if (const TypeName* type = FindType(kExpReturnTypes, name)) return type->code;
+    ErrorBox(u"Kestrune ExpReturnType error",
+             u"Error reading expression return type \"%s\", couldn't match it to a ExpReturnType "
+             u"value.",
+             Utf8ToWide(name, std::char_traits<char>::length(name)));
     return 0;
+}
+
+bool AddActionInfo(Tarn::SDK& sdk) {
+    return AddInfo(sdk, Kind::Action);
+}
+bool AddConditionInfo(Tarn::SDK& sdk) {
+    return AddInfo(sdk, Kind::Condition);
+}
+bool AddExpressionInfo(Tarn::SDK& sdk) {
+    return AddInfo(sdk, Kind::Expression);
 }
 
 } // namespace Kestrune

@@ -1,16 +1,150 @@
 // Stored editor menus and their copies.
+//
+// Both the build and the copy walk with an explicit stack: submenus nest to any depth,
+// and a deeply nested definition must not exhaust the host thread's stack.
 #include "framework/ace/editor_menus.h"
+
+#include "framework/core/diagnostics.h"
+#include "platform/os.h"
+
+#include <cstdlib>
+#include <vector>
 
 namespace Kestrune {
 
-void BuildEditorMenus(const json_value&) {}
-Os::Menu* StoredMenu(MenuKind) {
-    return nullptr;
+namespace {
+
+Os::Menu* g_storedMenus[3] = {nullptr, nullptr, nullptr};
+bool g_menusBuilt = false;
+
+// Labels are read back into a buffer of this size: longer labels arrive cut to 79.
+constexpr int32_t kLabelCapacity = 80;
+
+bool IsSeparatorText(const json_value& entry) {
+    const char* text = AsText(entry);
+    if (text[0] == '-' && text[1] == '-' && text[2] == '-' && text[3] == '\0') return true;
+    static const char kWord[] = "separator";
+    size_t i = 0;
+    for (; kWord[i]; ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != kWord[i]) return false;
+    }
+    return text[i] == '\0';
 }
-void AppendMenuEntries(Os::Menu*, const json_value&, uint32_t) {}
-Os::Menu* CopyMenu(Os::Menu*) {
-    return nullptr;
+
+// Appends with a UTF-16 copy of the label that lives only for the call.
+void AppendLabelled(Os::Menu* menu, uint32_t flags, uintptr_t idOrSubmenu, const char* label) {
+    char16_t* wide = Utf8ToWideAlloc(label);
+    Os::AppendMenu(menu, flags, idOrSubmenu, wide ? wide : u"");
+    std::free(wide);
 }
-void ResetStoredMenus() {}
+
+} // namespace
+
+void AppendMenuEntries(Os::Menu* target, const json_value& entries, uint32_t base) {
+    if (target == nullptr || entries.type != json_array) return;
+    struct Frame {
+        const json_value* array;
+        uint32_t next;
+        Os::Menu* menu;
+    };
+    std::vector<Frame> stack{{&entries, 0, target}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next >= frame.array->Count()) {
+            stack.pop_back();
+            continue;
+        }
+        const json_value& entry = (*frame.array)[static_cast<int32_t>(frame.next++)];
+        Os::Menu* menu = frame.menu;
+        if (entry.type == json_string) {
+            if (IsSeparatorText(entry)) Os::AppendMenu(menu, Os::kMenuSeparator, 0, nullptr);
+            continue;
+        }
+        if (entry.type != json_array)
+            continue; // numbers, booleans, objects and null are not menu entries
+        const json_value& head = entry[0];
+        if (head.type == json_string) {
+            Os::Menu* submenu = Os::CreatePopupMenu();
+            if (submenu == nullptr) continue;
+            // The popup is appended before it is filled: the parent then owns it at
+            // once, and the host sees the same tree either way.
+            AppendLabelled(menu, Os::kMenuPopup, reinterpret_cast<uintptr_t>(submenu),
+                           AsText(head));
+            // The label itself is element 0; the entries follow it.
+            stack.push_back({&entry, 1, submenu});
+            continue;
+        }
+        if (head.type != json_integer) continue;
+        const uint32_t id = base + static_cast<uint32_t>(head.u.integer);
+        const uint32_t flags = Os::kMenuString | (AsBoolean(entry[2]) ? Os::kMenuGrayed : 0u);
+        AppendLabelled(menu, flags, id, AsText(entry[1]));
+    }
+}
+
+void BuildEditorMenus(const json_value& language) {
+    if (g_menusBuilt) return;
+    g_menusBuilt = true;
+    static const char* const kKeys[] = {"ActionMenu", "ConditionMenu", "ExpressionMenu"};
+    static const uint32_t kBases[] = {kActionMenuBase, kConditionMenuBase, kExpressionMenuBase};
+    for (int kind = 0; kind < 3; ++kind) {
+        g_storedMenus[kind] = Os::CreatePopupMenu();
+        AppendMenuEntries(g_storedMenus[kind], language[kKeys[kind]], kBases[kind]);
+    }
+}
+
+Os::Menu* StoredMenu(MenuKind kind) {
+    return g_storedMenus[static_cast<int>(kind)];
+}
+
+Os::Menu* CopyMenu(Os::Menu* source) {
+    if (source == nullptr) return nullptr;
+    Os::Menu* copy = Os::CreatePopupMenu();
+    if (copy == nullptr) return nullptr;
+    struct Frame {
+        Os::Menu* from;
+        int32_t next;
+        Os::Menu* to;
+    };
+    std::vector<Frame> stack{{source, 0, copy}};
+    char16_t label[kLabelCapacity];
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next >= Os::MenuItemCount(frame.from)) {
+            stack.pop_back();
+            continue;
+        }
+        const int32_t position = frame.next++;
+        Os::Menu* from = frame.from;
+        Os::Menu* to = frame.to;
+        const uint32_t id = Os::MenuItemId(from, position);
+        if (id == 0) {
+            Os::AppendMenu(to, Os::kMenuSeparator, 0, nullptr);
+            continue;
+        }
+        label[0] = u'\0';
+        Os::MenuString(from, position, label, kLabelCapacity);
+        if (id == Os::kMenuNoItem) {
+            Os::Menu* inner = Os::SubMenu(from, position);
+            if (inner == nullptr) continue; // a bad position, not a submenu
+            Os::Menu* innerCopy = Os::CreatePopupMenu();
+            if (innerCopy == nullptr) continue;
+            Os::AppendMenu(to, Os::kMenuPopup, reinterpret_cast<uintptr_t>(innerCopy), label);
+            stack.push_back({inner, 0, innerCopy});
+            continue;
+        }
+        const uint32_t state = Os::MenuState(from, position);
+        const uint32_t flags =
+            state == Os::kMenuNoItem ? 0u : state & (Os::kMenuGrayed | Os::kMenuDisabled);
+        Os::AppendMenu(to, Os::kMenuString | flags, id, label);
+    }
+    return copy;
+}
+
+void ResetStoredMenus() {
+    g_storedMenus[0] = g_storedMenus[1] = g_storedMenus[2] = nullptr;
+    g_menusBuilt = false;
+}
 
 } // namespace Kestrune

@@ -164,9 +164,8 @@ TEST_F(SettingsTest, ShortReadKeepsNothingOfThePartialFile) {
     const std::vector<Sim::BoxRecord> boxes = Sim::Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, u"Kestrune SDK error - Quillmoth");
-    const std::u16string prefix = u"Couldn't read Extensions\\Kestrune.ini file, error ";
-    EXPECT_EQ(boxes[0].text.substr(0, prefix.size()), prefix);
-    EXPECT_EQ(boxes[0].text.back(), u'.');
+    // The sim's short read reports EIO (5) as the run-time would.
+    EXPECT_EQ(boxes[0].text, u"Couldn't read Extensions\\Kestrune.ini file, error 5.");
 }
 
 // Two threads that both make their first lookup at once: one loads, the other waits

@@ -1,9 +1,12 @@
-// Tarn::SDK: construction from the definition and release at process exit.
+// Tarn::SDK: release at process exit. The construction from the definition is in
+// sdk_build.cpp, so that a bare object needs none of what it calls.
 #include "framework/core/sdk.h"
 
 #include <cstdlib>
 
 namespace Tarn {
+
+void (*IconRelease)(Host::Surface* icon) = nullptr;
 
 SDK::~SDK() {
     for (auto* list : {&ActionInfos, &ConditionInfos, &ExpressionInfos})
@@ -12,6 +15,9 @@ SDK::~SDK() {
     delete[] ActionFunctions;
     delete[] ConditionFunctions;
     delete[] ExpressionFunctions;
+    if (Icon && IconRelease) IconRelease(Icon);
+    Icon = nullptr;
+    // EdittimeProperties: released by the property table's own code once it is built here.
     Kestrune::FreeJSON(Json);
 }
 

@@ -22,12 +22,19 @@ using ActionLink = void (Extension::*)();
 using ConditionLink = void (Extension::*)();
 using ExpressionLink = void (Extension::*)();
 
+// Releases SDK::Icon. The code that makes the icon sets it, so a bare object (tests,
+// tools) links without the host's surface library.
+extern void (*IconRelease)(Host::Surface* icon);
+
 class SDK {
-public:
+  public:
     // Builds everything from the definition (icon, host tables, records, menus, ...).
+    // Points SDKPointer at itself first when it is null, so what it calls can reach it.
+    // Never throws: whatever fails is shown in a box and the rest is built.
     SDK(Host::MainRecord* record, Kestrune::json_value* root);
     // A bare object over a parsed tree, nothing else built: for tests and tools.
     explicit SDK(Kestrune::json_value* root) : Json(root) {}
+    // Releases the tree, the host tables, the records and the icon.
     ~SDK();
     SDK(const SDK&) = delete;
     SDK& operator=(const SDK&) = delete;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/core/format.h"
+#include "host/abi.h"
 
 #include <cstdint>
 #include <string>
@@ -32,7 +33,8 @@ int32_t ShowMessageBoxArgs(const char16_t* title, uint32_t flags, const char16_t
                            const FormatArg* args, size_t count);
 
 template <typename... Args>
-int32_t ShowMessageBox(const char16_t* title, uint32_t flags, const char16_t* format, const Args&... args) {
+int32_t ShowMessageBox(const char16_t* title, uint32_t flags, const char16_t* format,
+                       const Args&... args) {
     const FormatArg list[sizeof...(Args) + 1] = {MakeFormatArg(args)...};
     return ShowMessageBoxArgs(title, flags, format, list, sizeof...(Args));
 }
@@ -65,15 +67,23 @@ void LogLine(int32_t priority, const char16_t* format, const Args&... args) {
 }
 
 // Developer trace of the property code: this build writes nothing.
-template <typename... Args>
-inline void TraceLine(const char16_t*, const Args&...) {}
+template <typename... Args> inline void TraceLine(const char16_t*, const Args&...) {}
+
+// Decodes one character of UTF-8 from at most length bytes (length > 0) into *out and
+// answers the bytes it used, at least 1. An invalid sequence gives U+FFFD and uses its
+// longest valid beginning (at least one byte), as Windows' conversion does.
+size_t DecodeUtf8(const char* text, size_t length, char32_t* out);
 
 // UTF-8 -> UTF-16 of exactly length bytes; invalid sequences become U+FFFD.
 std::u16string Utf8ToWide(const char* text, size_t length);
-inline std::u16string Utf8ToWide(const std::string& text) { return Utf8ToWide(text.data(), text.size()); }
+inline std::u16string Utf8ToWide(const std::string& text) {
+    return Utf8ToWide(text.data(), text.size());
+}
 // UTF-16 -> UTF-8 of exactly length units; unpaired surrogates become U+FFFD.
 std::string WideToUtf8(const char16_t* text, size_t length);
-inline std::string WideToUtf8(const std::u16string& text) { return WideToUtf8(text.data(), text.size()); }
+inline std::string WideToUtf8(const std::u16string& text) {
+    return WideToUtf8(text.data(), text.size());
+}
 // Converts the zero-terminated source, terminator included, into destination
 // (capacity units). Never writes past capacity and always leaves a terminated text:
 // a text that does not fit is cut at a whole character. Answers destination.
@@ -84,6 +94,8 @@ char16_t* Utf8ToWideAlloc(const char* source);
 
 } // namespace Kestrune
 
-// The run-time's invalid-parameter handler; exported under this name.
-extern "C" void Kestrune_Invalid_Parameter(const char16_t* expression, const char16_t* function,
-                                           const char16_t* file, uint32_t line, uintptr_t reserved);
+// The run-time's invalid-parameter handler; exported under this name. Logs, shows its
+// box and returns, so the failing run-time function returns its error result.
+KESTRUNE_EXPORT void Kestrune_Invalid_Parameter(const char16_t* expression,
+                                                const char16_t* function, const char16_t* file,
+                                                uint32_t line, uintptr_t reserved);

@@ -13,9 +13,21 @@ namespace Kestrune {
 
 // One formatting argument with its C++ type remembered.
 struct FormatArg {
-    enum class Kind : uint8_t { Signed, Unsigned, Signed64, Unsigned64, Double, Char8, Char16, Text8, Text16, Pointer };
+    enum class Kind : uint8_t {
+        Signed,
+        Unsigned,
+        Signed64,
+        Unsigned64,
+        Double,
+        Char8,
+        Char16,
+        Text8,
+        Text16,
+        Pointer
+    };
     Kind kind;
-    uint8_t width; // size in bytes of the integer type it came from (1, 2, 4, 8)
+    uint8_t width;   // size in bytes of the integer type it came from (1, 2, 4, 8)
+    uint32_t length; // texts: units or bytes, or kZeroTerminated
     union {
         int64_t i;
         uint64_t u;
@@ -25,6 +37,8 @@ struct FormatArg {
         const void* pointer;
     };
 };
+
+constexpr uint32_t kZeroTerminated = 0xFFFFFFFF;
 
 // Builders for each argument type. size_t is unsigned int on ILP32, so %zu and %u
 // both accept it.
@@ -69,7 +83,8 @@ int32_t SecureFormatArgs(char16_t* buffer, size_t capacity, const char16_t* form
                          const FormatArg* args, size_t count);
 
 template <typename... Args>
-int32_t SecureFormat(char16_t* buffer, size_t capacity, const char16_t* format, const Args&... args) {
+int32_t SecureFormat(char16_t* buffer, size_t capacity, const char16_t* format,
+                     const Args&... args) {
     const FormatArg list[sizeof...(Args) + 1] = {MakeFormatArg(args)...};
     return SecureFormatArgs(buffer, capacity, format, list, sizeof...(Args));
 }

@@ -153,7 +153,9 @@ Menu* SubMenu(Menu* menu, int32_t position);
 // answers the units copied.
 int32_t MenuString(Menu* menu, int32_t position, char16_t* buffer, int32_t capacity);
 // GetMenuState by position: the state flags (kMenuGrayed, kMenuDisabled, kMenuSeparator,
-// kMenuPopup), or kMenuNoItem.
+// kMenuPopup), or kMenuNoItem. For a submenu only the low byte holds flags; the next
+// byte is the submenu's item count. A separator reads as kMenuSeparator | kMenuGrayed |
+// kMenuDisabled.
 uint32_t MenuState(Menu* menu, int32_t position);
 
 // ---------------------------------------------------------------------------------
@@ -161,8 +163,7 @@ uint32_t MenuState(Menu* menu, int32_t position);
 // ---------------------------------------------------------------------------------
 
 using InvalidParameterHandler = void (*)(const char16_t* expression, const char16_t* function,
-                                         const char16_t* file, uint32_t line,
-                                         uintptr_t reserved);
+                                         const char16_t* file, uint32_t line, uintptr_t reserved);
 InvalidParameterHandler GetInvalidParameterHandler();
 // Installs handler; answers the one it replaced.
 InvalidParameterHandler SetInvalidParameterHandler(InvalidParameterHandler handler);

@@ -3,7 +3,8 @@
 // Each menu is a heap object; the live set counts them (Sim::LiveMenuCount) and lets
 // every call refuse a handle that was never made or is already destroyed (Win32 error
 // 1401), where Win32 would answer garbage or crash. MenuState follows GetMenuState:
-// for a submenu the low byte holds the flags and the next byte the submenu's item count.
+// for a submenu the low byte holds the flags and the next byte the submenu's item count;
+// a separator reads as grayed and disabled too (0x803), as the system keeps it.
 #include "platform/sim/state.h"
 
 #include <algorithm>
@@ -88,7 +89,10 @@ bool AppendMenu(Menu* menu, uint32_t flags, uintptr_t idOrSubmenu, const char16_
     } else {
         item.id = static_cast<uint32_t>(idOrSubmenu);
     }
-    if (!(flags & kMenuSeparator)) item.label = Sim::Detail::Text16(label);
+    if (flags & kMenuSeparator)
+        item.flags |= kMenuGrayed | kMenuDisabled; // a separator can never be chosen
+    else
+        item.label = Sim::Detail::Text16(label);
     menu->items.push_back(item);
     return true;
 }

@@ -280,7 +280,7 @@ TEST_F(SimOs, MenusAreInspectableTrees) {
     EXPECT_EQ(Os::MenuItemId(root, 2), Os::kMenuNoItem);
     EXPECT_EQ(Os::MenuItemId(root, 3), Os::kMenuNoItem);
     EXPECT_EQ(Os::MenuState(root, 0), Os::kMenuGrayed);
-    EXPECT_EQ(Os::MenuState(root, 1), Os::kMenuSeparator);
+    EXPECT_EQ(Os::MenuState(root, 1), Os::kMenuSeparator | Os::kMenuGrayed | Os::kMenuDisabled);
     EXPECT_EQ(Os::MenuState(root, 2), (1u << 8) | Os::kMenuPopup) << "item count in the high byte";
     EXPECT_EQ(Os::MenuState(root, -1), Os::kMenuNoItem);
     EXPECT_EQ(Os::SubMenu(root, 2), sub);

@@ -1,0 +1,719 @@
+// The two passes. Pass 1 checks the text, allocates every node in the order the values
+// start (chained through the reserved word), counts members and elements, measures every
+// string and each object's key bytes, and computes every number. Pass 2 reads the text
+// again, takes the nodes from the chain, and gives each string, array and object the one
+// allocation pass 1 sized. Open values are tracked through the parent pointers: neither
+// pass recurses.
+//
+// Both passes read a text that ends with a zero byte (the pre-scan sees to it), so every
+// loop stops at that byte without a separate bound.
+#include "framework/json/json_internal.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace Kestrune {
+namespace JsonDetail {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Byte classes
+// ---------------------------------------------------------------------------------------
+
+enum : unsigned char {
+    kClassWhite = 1,      // space, tab, carriage return, line feed
+    kClassStringStop = 2, // double quote, backslash, zero
+    kClassNumber = 4,     // a byte that can continue a valid number
+    kClassDigit = 8,
+};
+
+struct ByteTables {
+    unsigned char classes[256];
+    signed char hex[256]; // value of a hexadecimal digit, or -1
+};
+
+constexpr ByteTables MakeByteTables() {
+    ByteTables t{};
+    for (int c = 0; c < 256; ++c) {
+        t.hex[c] = -1;
+        t.classes[c] = 0;
+    }
+    t.classes[static_cast<unsigned char>(' ')] |= kClassWhite;
+    t.classes[static_cast<unsigned char>('\t')] |= kClassWhite;
+    t.classes[static_cast<unsigned char>('\r')] |= kClassWhite;
+    t.classes[static_cast<unsigned char>('\n')] |= kClassWhite;
+    t.classes[static_cast<unsigned char>('"')] |= kClassStringStop;
+    t.classes[static_cast<unsigned char>('\\')] |= kClassStringStop;
+    t.classes[0] |= kClassStringStop;
+    for (int c = '0'; c <= '9'; ++c) {
+        t.classes[c] |= kClassNumber | kClassDigit;
+        t.hex[c] = static_cast<signed char>(c - '0');
+    }
+    for (int c = 'a'; c <= 'f'; ++c)
+        t.hex[c] = static_cast<signed char>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c)
+        t.hex[c] = static_cast<signed char>(c - 'A' + 10);
+    const char others[] = "+-.eE";
+    for (int i = 0; others[i] != '\0'; ++i)
+        t.classes[static_cast<unsigned char>(others[i])] |= kClassNumber;
+    return t;
+}
+
+constexpr ByteTables kBytes = MakeByteTables();
+
+inline bool IsWhite(unsigned char c) {
+    return (kBytes.classes[c] & kClassWhite) != 0;
+}
+inline bool IsStringStop(unsigned char c) {
+    return (kBytes.classes[c] & kClassStringStop) != 0;
+}
+inline bool IsNumberByte(unsigned char c) {
+    return (kBytes.classes[c] & kClassNumber) != 0;
+}
+inline bool IsDigit(unsigned char c) {
+    return static_cast<unsigned>(c - '0') < 10u;
+}
+
+// 10^0..10^22 are exact as doubles, so a table gives what pow() gives.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kNegativePowersOfTen[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                           1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                           1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+
+inline double PowerOfTen(size_t exponent) {
+    return exponent <= 22 ? kPowersOfTen[exponent] : std::pow(10.0, static_cast<double>(exponent));
+}
+inline double NegativePowerOfTen(size_t exponent) {
+    return exponent <= 22 ? kNegativePowersOfTen[exponent]
+                          : std::pow(10.0, -static_cast<double>(exponent));
+}
+
+// Past this an accumulated fraction would wrap; later digits are below a double's precision.
+constexpr uint64_t kFractionCeiling = (UINT64_MAX - 9) / 10;
+// Past this an exponent only ever means infinity or zero; saturating keeps it from wrapping.
+constexpr uint32_t kExponentCeiling = 100000;
+
+inline size_t Utf8Length(uint32_t unit) {
+    return unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+}
+
+inline char* PutUtf8(char* out, uint32_t unit) {
+    if (unit < 0x80) {
+        *out++ = static_cast<char>(unit);
+    } else if (unit < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (unit >> 6));
+        *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xE0 | (unit >> 12));
+        *out++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+    }
+    return out;
+}
+
+inline char EscapedByte(unsigned char c) {
+    switch (c) {
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    default:
+        return static_cast<char>(c); // \" \\ \/ and unknown escapes stand for themselves
+    }
+}
+
+inline uint32_t HexUnit(const unsigned char* digits) {
+    return static_cast<uint32_t>(kBytes.hex[digits[0]] << 12 | kBytes.hex[digits[1]] << 8 |
+                                 kBytes.hex[digits[2]] << 4 | kBytes.hex[digits[3]]);
+}
+
+// During pass 1 a string node keeps its raw span (bytes between the quotes) and an
+// object node its key bytes in the payload's pointer slot; pass 2 replaces both.
+inline void StashSize(char*& slot, size_t size) {
+    slot = reinterpret_cast<char*>(size);
+}
+inline void StashSize(json_object_entry*& slot, size_t size) {
+    slot = reinterpret_cast<json_object_entry*>(size);
+}
+inline size_t StashedSize(const void* slot) {
+    return reinterpret_cast<size_t>(slot);
+}
+
+void FreeChain(json_value* node) {
+    while (node != nullptr) {
+        json_value* const next = node->_reserved.next_alloc;
+        std::free(node);
+        node = next;
+    }
+}
+
+inline void Attach(json_value* node, json_value* parent) {
+    if (parent->type == json_array)
+        parent->u.array.values[parent->u.array.length++] = node;
+    else
+        parent->u.object.values[parent->u.object.length++].value = node;
+}
+
+// ---------------------------------------------------------------------------------------
+// Pass 1
+// ---------------------------------------------------------------------------------------
+
+class FirstPass {
+  public:
+    FirstPass(const unsigned char* text, uint32_t sizeLimit, char* message)
+        : text_(text), lineStart_(text), sizeLimit_(sizeLimit), message_(message) {}
+
+    // The root with every node chained from it, or null with the message formed and
+    // every node released.
+    json_value* Run();
+
+  private:
+    // Line and character of p, as messages give them.
+    int Column(const unsigned char* p) const { return static_cast<int>(p - lineStart_); }
+    void FailLineChar(const unsigned char* p, const char* format, ...);
+    bool NewNode(json_type type, json_value* parent, json_value*& node);
+    // Measures the string whose opening quote is at p; answers the byte after its closing
+    // quote, or null with a message.
+    const unsigned char* MeasureString(const unsigned char* p, size_t& length);
+    const unsigned char* ReadNumber(const unsigned char* p, json_value* node);
+
+    const unsigned char* const text_;
+    const unsigned char* lineStart_;
+    int line_ = 1;
+    const uint32_t sizeLimit_;
+    char* const message_;
+    json_value* first_ = nullptr;
+    json_value** link_ = &first_; // where the next node is chained
+};
+
+void FirstPass::FailLineChar(const unsigned char* p, const char* format, ...) {
+    // Every "Line %d, char %d: ..." message takes the position first.
+    const int prefix =
+        std::snprintf(message_, kMessageSize, "Line %d, char %d: ", line_, Column(p));
+    if (prefix < 0 || static_cast<size_t>(prefix) >= kMessageSize) return;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message_ + prefix, kMessageSize - static_cast<size_t>(prefix), format, args);
+    va_end(args);
+}
+
+bool FirstPass::NewNode(json_type type, json_value* parent, json_value*& node) {
+    node = static_cast<json_value*>(std::malloc(sizeof(json_value)));
+    if (node == nullptr) {
+        std::snprintf(message_, kMessageSize, "Memory allocation failure");
+        return false;
+    }
+    node->parent = parent;
+    node->type = type;
+    node->u.integer = 0;
+    node->_reserved.next_alloc = nullptr;
+    *link_ = node;
+    link_ = &node->_reserved.next_alloc;
+    return true;
+}
+
+const unsigned char* FirstPass::MeasureString(const unsigned char* p, size_t& length) {
+    const unsigned char* s = p + 1;
+    size_t size = 0;
+    for (;;) {
+        const unsigned char* const run = s;
+        while (!IsStringStop(*s))
+            ++s;
+        size += static_cast<size_t>(s - run);
+        if (*s == '"') break;
+        if (*s == '\0') {
+            std::snprintf(message_, kMessageSize, "Unexpected EOF in string (at line %d, char %d)",
+                          line_, Column(s));
+            return nullptr;
+        }
+        // A backslash.
+        const unsigned char escaped = s[1];
+        if (escaped == 'u') {
+            for (int i = 2; i < 6; ++i) {
+                if (kBytes.hex[s[i]] < 0) {
+                    std::snprintf(message_, kMessageSize,
+                                  "Invalid character value `%c` (at line %d, char %d)", 'u', line_,
+                                  Column(s + i));
+                    return nullptr;
+                }
+            }
+            size += Utf8Length(HexUnit(s + 2));
+            s += 6;
+        } else if (escaped == '\0') {
+            std::snprintf(message_, kMessageSize, "Unexpected EOF in string (at line %d, char %d)",
+                          line_, Column(s + 1));
+            return nullptr;
+        } else {
+            size += 1;
+            s += 2;
+        }
+    }
+    if (size > sizeLimit_) {
+        FailLineChar(p, "Too long (caught overflow)");
+        return nullptr;
+    }
+    length = size;
+    return s + 1;
+}
+
+const unsigned char* FirstPass::ReadNumber(const unsigned char* p, json_value* node) {
+    const unsigned char* s = p;
+    const bool negative = *s == '-';
+    if (negative) ++s;
+    const unsigned char* const digits = s;
+    uint64_t integer = 0; // modulo 2^64, as integers are meant to wrap
+    if (*s == '0') {
+        ++s;
+        if (IsDigit(*s)) {
+            FailLineChar(s, "Unexpected `0` before `%c`", *s);
+            return nullptr;
+        }
+    } else {
+        while (IsDigit(*s))
+            integer = integer * 10 + static_cast<unsigned>(*s++ - '0');
+    }
+    const size_t integerDigits = static_cast<size_t>(s - digits);
+    const bool fraction = *s == '.';
+    const bool exponent = (*s == 'e' || *s == 'E') && integerDigits != 0;
+    if (!fraction && !exponent) {
+        node->type = json_integer;
+        node->u.integer = static_cast<int64_t>(negative ? 0 - integer : integer);
+        return s;
+    }
+
+    double value;
+    if (integerDigits <= 19) {
+        value = static_cast<double>(integer);
+    } else {
+        // A wrapped integer part would make a plainly wrong double.
+        value = 0;
+        for (const unsigned char* d = digits; d != s; ++d)
+            value = value * 10 + (*d - '0');
+    }
+    if (fraction) {
+        if (integerDigits == 0) {
+            FailLineChar(s, "Expected digit before `.`");
+            return nullptr;
+        }
+        ++s;
+        const unsigned char* const fractionStart = s;
+        uint64_t part = 0;
+        size_t partDigits = 0;
+        for (; IsDigit(*s); ++s) {
+            if (part <= kFractionCeiling) {
+                part = part * 10 + static_cast<unsigned>(*s - '0');
+                ++partDigits;
+            }
+        }
+        if (s == fractionStart) {
+            FailLineChar(s, "Expected digit after `.`");
+            return nullptr;
+        }
+        value += static_cast<double>(part) / PowerOfTen(partDigits);
+    }
+    if (*s == 'e' || *s == 'E') {
+        ++s;
+        bool negativeExponent = false;
+        if (*s == '+' || *s == '-') negativeExponent = *s++ == '-';
+        const unsigned char* const exponentStart = s;
+        uint32_t power = 0;
+        for (; IsDigit(*s); ++s)
+            if (power < kExponentCeiling) power = power * 10 + static_cast<unsigned>(*s - '0');
+        if (s == exponentStart) {
+            FailLineChar(s, "Expected digit after `e`");
+            return nullptr;
+        }
+        value *= negativeExponent ? NegativePowerOfTen(power) : PowerOfTen(power);
+    }
+    node->type = json_double;
+    node->u.dbl = negative ? -value : value;
+    return s;
+}
+
+json_value* FirstPass::Run() {
+    const unsigned char* p = text_;
+    json_value* top = nullptr; // innermost open array or object
+    json_value* node = nullptr;
+    unsigned char c;
+
+#define KESTRUNE_SKIP_WHITE()                                                                      \
+    for (c = *p; IsWhite(c); c = *++p) {                                                           \
+        if (c == '\n') {                                                                           \
+            ++line_;                                                                               \
+            lineStart_ = p;                                                                        \
+        }                                                                                          \
+    }
+
+seek_value:
+    KESTRUNE_SKIP_WHITE();
+    if (c == ']') {
+        if (top == nullptr || top->type != json_array) {
+            FailLineChar(p, "Unexpected ]");
+            goto fail;
+        }
+        ++p;
+        goto close;
+    }
+    if (top != nullptr && top->type == json_array) {
+        if (top->u.array.length >= sizeLimit_) {
+            FailLineChar(p, "Too long (caught overflow)");
+            goto fail;
+        }
+        ++top->u.array.length;
+    }
+    switch (c) {
+    case '{':
+        if (!NewNode(json_object, top, node)) goto fail;
+        top = node;
+        ++p;
+        goto object_key;
+    case '[':
+        if (!NewNode(json_array, top, node)) goto fail;
+        top = node;
+        ++p;
+        goto seek_value;
+    case '"': {
+        if (!NewNode(json_string, top, node)) goto fail;
+        size_t length = 0;
+        const unsigned char* const after = MeasureString(p, length);
+        if (after == nullptr) goto fail;
+        node->u.string.length = static_cast<uint32_t>(length);
+        StashSize(node->u.string.ptr, static_cast<size_t>(after - p) - 2);
+        p = after;
+        goto after_value;
+    }
+    case 't':
+        if (p[1] != 'r' || p[2] != 'u' || p[3] != 'e') goto unknown_value;
+        if (!NewNode(json_boolean, top, node)) goto fail;
+        node->u.boolean = 1;
+        p += 4;
+        goto after_value;
+    case 'f':
+        if (p[1] != 'a' || p[2] != 'l' || p[3] != 's' || p[4] != 'e') goto unknown_value;
+        if (!NewNode(json_boolean, top, node)) goto fail;
+        p += 5;
+        goto after_value;
+    case 'n':
+        if (p[1] != 'u' || p[2] != 'l' || p[3] != 'l') goto unknown_value;
+        if (!NewNode(json_null, top, node)) goto fail;
+        p += 4;
+        goto after_value;
+    case '-':
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+        if (!NewNode(json_integer, top, node)) goto fail;
+        p = ReadNumber(p, node);
+        if (p == nullptr) goto fail;
+        goto after_value;
+    default:
+        FailLineChar(p, "Unexpected %c when seeking value", c);
+        goto fail;
+    }
+
+unknown_value:
+    FailLineChar(p, "Unknown value");
+    goto fail;
+
+close:
+    // The innermost open value is complete.
+    top = top->parent;
+    goto after_value;
+
+after_value:
+    KESTRUNE_SKIP_WHITE();
+    if (top == nullptr) {
+        if (c != '\0') {
+            FailLineChar(p, "Trailing garbage: `%c`", c);
+            goto fail;
+        }
+        return first_;
+    }
+    if (top->type == json_array) {
+        if (c == ',') {
+            ++p;
+            goto seek_value;
+        }
+        if (c == ']') {
+            ++p;
+            goto close;
+        }
+        FailLineChar(p, "Expected , before %c", c);
+        goto fail;
+    }
+    if (c == ',') {
+        ++p;
+        goto object_key;
+    }
+    if (c == '"') {
+        FailLineChar(p, "Expected , before \"");
+        goto fail;
+    }
+    goto object_other;
+
+object_key:
+    KESTRUNE_SKIP_WHITE();
+    if (c == '"') {
+        if (top->u.object.length >= sizeLimit_) {
+            FailLineChar(p, "Too long (caught overflow)");
+            goto fail;
+        }
+        ++top->u.object.length;
+        size_t length = 0;
+        const unsigned char* const after = MeasureString(p, length);
+        if (after == nullptr) goto fail;
+        StashSize(top->u.object.values, StashedSize(top->u.object.values) + length + 1);
+        p = after;
+        KESTRUNE_SKIP_WHITE();
+        if (c != ':') {
+            FailLineChar(p, "Expected : before %c", c);
+            goto fail;
+        }
+        ++p;
+        goto seek_value;
+    }
+    goto object_other;
+
+object_other:
+    if (c == '}') {
+        ++p;
+        goto close;
+    }
+    if (c == '\0')
+        FailLineChar(p, "Unexpected `\\0` in object");
+    else
+        FailLineChar(p, "Unexpected `%c` in object", c);
+    goto fail;
+
+#undef KESTRUNE_SKIP_WHITE
+
+fail:
+    FreeChain(first_);
+    first_ = nullptr;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Pass 2
+// ---------------------------------------------------------------------------------------
+
+// Copies the string whose opening quote is at p into out, unescaped; answers the byte
+// after the closing quote and leaves out past the last byte written. The text was
+// checked by pass 1.
+const unsigned char* DecodeString(const unsigned char* p, char*& out) {
+    const unsigned char* s = p + 1;
+    for (;;) {
+        unsigned char c = *s;
+        while (!IsStringStop(c)) {
+            *out++ = static_cast<char>(c);
+            c = *++s;
+        }
+        if (c == '"') return s + 1;
+        if (s[1] == 'u') {
+            out = PutUtf8(out, HexUnit(s + 2));
+            s += 6;
+        } else {
+            *out++ = EscapedByte(s[1]);
+            s += 2;
+        }
+    }
+}
+
+class SecondPass {
+  public:
+    SecondPass(const unsigned char* text, json_value* first, char* message)
+        : text_(text), next_(first), message_(message) {}
+    // Fills every string, array and object; answers the root, or null with everything
+    // released.
+    json_value* Run();
+
+  private:
+    json_value* Take() {
+        json_value* const node = next_;
+        next_ = node->_reserved.next_alloc;
+        return node;
+    }
+    // Releases what exists: the nodes not yet taken, the one that could not be filled,
+    // and the partial tree (open values are attached first so FreeJSON reaches them).
+    json_value* Fail(json_value* unfilled, json_value* top);
+
+    const unsigned char* const text_;
+    json_value* next_;
+    char* const message_;
+};
+
+json_value* SecondPass::Fail(json_value* unfilled, json_value* top) {
+    std::snprintf(message_, kMessageSize, "Memory allocation failure");
+    FreeChain(next_);
+    std::free(unfilled);
+    json_value* root = nullptr;
+    for (json_value* open = top; open != nullptr; open = open->parent) {
+        if (open->parent != nullptr)
+            Attach(open, open->parent);
+        else
+            root = open;
+    }
+    FreeJSON(root);
+    return nullptr;
+}
+
+json_value* SecondPass::Run() {
+    const unsigned char* p = text_;
+    json_value* top = nullptr;
+    json_value* node = nullptr;
+    json_value* root = nullptr;
+    unsigned char c;
+
+#define KESTRUNE_SKIP_WHITE()                                                                      \
+    for (c = *p; IsWhite(c); c = *++p) {                                                           \
+    }
+
+seek_value:
+    KESTRUNE_SKIP_WHITE();
+    switch (c) {
+    case ']':
+        ++p;
+        goto close;
+    case '{': {
+        node = Take();
+        const uint64_t count = node->u.object.length;
+        const uint64_t size =
+            count * sizeof(json_object_entry) + StashedSize(node->u.object.values);
+        node->u.object.length = 0;
+        node->u.object.values = nullptr;
+        if (size > SIZE_MAX) return Fail(node, top);
+        if (size != 0) {
+            void* const block = std::malloc(static_cast<size_t>(size));
+            if (block == nullptr) return Fail(node, top);
+            node->u.object.values = static_cast<json_object_entry*>(block);
+        }
+        node->_reserved.object_mem = node->u.object.values + count;
+        top = node;
+        ++p;
+        goto object_key;
+    }
+    case '[': {
+        node = Take();
+        const uint64_t count = node->u.array.length;
+        node->u.array.length = 0;
+        if (count * sizeof(json_value*) > SIZE_MAX) return Fail(node, top);
+        if (count != 0) {
+            void* const table = std::malloc(static_cast<size_t>(count * sizeof(json_value*)));
+            if (table == nullptr) return Fail(node, top);
+            node->u.array.values = static_cast<json_value**>(table);
+        }
+        top = node;
+        ++p;
+        goto seek_value;
+    }
+    case '"': {
+        node = Take();
+        const size_t length = node->u.string.length;
+        const size_t raw = StashedSize(node->u.string.ptr);
+        char* const buffer = static_cast<char*>(std::malloc(length + 1));
+        if (buffer == nullptr) return Fail(node, top);
+        if (raw == length) {
+            std::memcpy(buffer, p + 1, length);
+            p += raw + 2;
+        } else {
+            char* out = buffer;
+            p = DecodeString(p, out);
+        }
+        buffer[length] = '\0';
+        node->u.string.ptr = buffer;
+        goto complete;
+    }
+    case 't':
+    case 'n':
+        node = Take();
+        p += 4;
+        goto complete;
+    case 'f':
+        node = Take();
+        p += 5;
+        goto complete;
+    default:
+        // A number: its value is already in the node.
+        node = Take();
+        do
+            ++p;
+        while (IsNumberByte(*p));
+        goto complete;
+    }
+
+close:
+    node = top;
+    top = top->parent;
+    goto complete;
+
+complete:
+    if (top == nullptr) {
+        root = node;
+        goto done;
+    }
+    Attach(node, top);
+    KESTRUNE_SKIP_WHITE();
+    if (c == ',') {
+        ++p;
+        if (top->type == json_array) goto seek_value;
+        goto object_key;
+    }
+    ++p; // ']' or '}'
+    goto close;
+
+object_key:
+    KESTRUNE_SKIP_WHITE();
+    if (c == '}') {
+        ++p;
+        goto close;
+    }
+    {
+        // A key: its text goes to the object's block, after the table, where pass 1
+        // counted room for it.
+        char* keys = static_cast<char*>(top->_reserved.object_mem);
+        top->u.object.values[top->u.object.length].name = keys;
+        p = DecodeString(p, keys);
+        *keys++ = '\0';
+        top->_reserved.object_mem = keys;
+        KESTRUNE_SKIP_WHITE();
+        ++p; // ':'
+        goto seek_value;
+    }
+
+#undef KESTRUNE_SKIP_WHITE
+
+done:
+    return root;
+}
+
+} // namespace
+
+json_value* ParsePrepared(const char* text, const char* end, uint32_t sizeLimit, char* message) {
+    (void)end; // the passes stop at the zero byte at end
+    const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(text);
+    json_value* const first = FirstPass(bytes, sizeLimit, message).Run();
+    if (first == nullptr) return nullptr;
+    return SecondPass(bytes, first, message).Run();
+}
+
+} // namespace JsonDetail
+} // namespace Kestrune

@@ -12,7 +12,17 @@
 // - "ntdll.dll" is loaded and does not export "wine_get_version";
 // - no files, no registry values, no debugger attached;
 // - resources: whatever the build embedded for kModule (see RegisterEmbeddedResources);
-// - every message box answers 1 (OK) unless answers were queued.
+// - every message box answers 1 (OK) unless answers were queued;
+// - no invalid-parameter handler.
+// Reset() leaves alone what callers may still hold or what the link decided: functions
+// given to RegisterModuleFunction, live menus and data files, earlier command-line
+// texts and resource memory already handed out (both stay readable).
+//
+// Fixed fake values: file attributes 0x20, folder 0x10; a missing path fails with
+// errno ENOENT (2) and Win32 error 2, a folder opened as a file with EACCES (13) and 5;
+// a short read ends with errno EIO (5); system modules get handles from 0x7FF00000 in
+// steps of 0x10000; unknown modules fail with 126, missing functions with 127;
+// a missing resource type 1813, a missing resource ID 1814, load and lock failures 1812.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,81 @@
+// A host main record built by hand, with call-function calls recorded, and helpers to
+// read the boxes the module showed.
+#pragma once
+
+#include "host/exports.h"
+#include "platform/sim/sim_control.h"
+#include "simhost/surfaces/sim_surfaces.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace EntryTest {
+
+struct HostCall {
+    void* edPtr;
+    int32_t function;
+};
+
+inline std::vector<HostCall>& HostCalls() {
+    static std::vector<HostCall> calls;
+    return calls;
+}
+
+inline uint32_t KESTRUNE_STDCALL Version() {
+    return 0x02050000 | 295;
+}
+
+inline intptr_t KESTRUNE_STDCALL CallFunction(void* edPtr, int32_t function, intptr_t, intptr_t,
+                                              intptr_t) {
+    HostCalls().push_back({edPtr, function});
+    return function == Host::kCallIsUnicode ? 1 : 0;
+}
+
+enum class Mode { Editor, BuiltApp };
+
+struct TestHost {
+    SimSurfaces::ImageFilterService filters;
+    Host::MainRecord record{};
+
+    explicit TestHost(Mode mode = Mode::Editor, bool withFilters = true) {
+        record.GetVersion = &Version;
+        record.CallFunction = &CallFunction;
+        if (mode == Mode::Editor) {
+            record.MainWindow = reinterpret_cast<void*>(0x1234);
+            record.Application = reinterpret_cast<void*>(0x5678);
+        }
+        record.ImageFilterService = withFilters ? &filters : nullptr;
+    }
+};
+
+constexpr const char* kDefinitionBeside = "C:\\Fusion\\Extensions\\Unicode\\Quillmoth.json";
+constexpr const char* kIconBeside = "C:\\Fusion\\Extensions\\Unicode\\Quillmoth.png";
+
+inline std::string Narrow(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text)
+        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    return out;
+}
+
+// "title | text" of every box, in order.
+inline std::vector<std::string> BoxTexts() {
+    std::vector<std::string> out;
+    for (const Sim::BoxRecord& box : Sim::Boxes())
+        out.push_back(Narrow(box.title) + " | " + Narrow(box.text));
+    return out;
+}
+
+class EntryFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Sim::Reset();
+        HostCalls().clear();
+        // What the system does when it maps the module.
+        DllMain(Sim::kModule, 1, nullptr);
+    }
+};
+
+} // namespace EntryTest

@@ -41,6 +41,8 @@ class LanguageTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Sim::Reset();
+        // What DllMain would have recorded.
+        Kestrune::ModuleHandle = Sim::kModule;
         Kestrune::ResetSettingsCache();
         Kestrune::ResetLanguageCache();
         Kestrune::RunMode = RunModes::Editor;
@@ -82,7 +84,7 @@ TEST_F(LanguageTest, ChoosesTheBlockInTheEditor) {
         {"first entry wins", kTwoBlocks, "UK English;French", "UK English"},
         {"one leading space dropped", kTwoBlocks, "Klingon; UK English", "UK English"},
         {"trailing space kept", kTwoBlocks, "UK English ", "French"},
-        {"second leading space kept", kTwoBlocks, "  UK English", "French"},
+        {"second leading space kept", kTwoBlocks, "Klingon;  UK English", "French"},
         {"empty setting", kTwoBlocks, "", "French"},
         {"texts are never taken by name", kTwoBlocks, "Identifier", "French"},
         {"only the second block is named",
@@ -93,8 +95,6 @@ TEST_F(LanguageTest, ChoosesTheBlockInTheEditor) {
          "Dependencies"},
         {"no members", "{}", nullptr, nullptr},
         {"no members, with a setting", "{}", "UK English", nullptr},
-        {"root is an array", R"([{"About": {"Name": "x"}}])", "UK English", nullptr},
-        {"root is a text", R"("UK English")", nullptr, nullptr},
     };
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,6 +184,7 @@ TEST_F(LanguageTest, AskingBeforeTheFrameworkObjectExistsIsReported) {
     for (const EarlyCase& c : cases) {
         SCOPED_TRACE(c.setting ? c.setting : "no setting");
         Sim::Reset();
+        CurrentLanguageName = u"<default>";
         Kestrune::RunMode = c.mode;
         Kestrune::ResetLanguageCache();
         if (c.setting)
@@ -204,6 +205,37 @@ TEST_F(LanguageTest, AskingBeforeTheFrameworkObjectExistsIsReported) {
         LoadDefinition(kOwnDefinition);
         EXPECT_EQ(&CurrentLanguage(), &Member("UK English"));
     }
+}
+
+// The reader only hands out object roots; a tree from elsewhere may hold anything.
+TEST_F(LanguageTest, RootThatIsNotAnObjectHasNoMembers) {
+    char name[] = "UK English";
+    json_value about{};
+    about.type = Kestrune::json_object;
+    json_value* elements[] = {&about};
+    json_value arrayRoot{};
+    arrayRoot.type = Kestrune::json_array;
+    arrayRoot.u.array.length = 1;
+    arrayRoot.u.array.values = elements;
+    json_value textRoot{};
+    textRoot.type = Kestrune::json_string;
+    textRoot.u.string.length = sizeof name - 1;
+    textRoot.u.string.ptr = name;
+
+    for (json_value* root : {&arrayRoot, &textRoot}) {
+        for (const char* setting : {"", "UK English"}) {
+            SCOPED_TRACE(std::to_string(root->type) + " root, setting \"" + setting + "\"");
+            SetLanguages(setting);
+            Kestrune::ResetLanguageCache();
+            Tarn::SDK sdk(root);
+            Tarn::SDKPointer = &sdk;
+            EXPECT_EQ(&CurrentLanguage(), &Kestrune::json_none_value);
+            EXPECT_EQ(CurrentLanguageName, u"<default>");
+            Tarn::SDKPointer = nullptr;
+            sdk.Json = nullptr; // not the reader's tree: nothing to free
+        }
+    }
+    EXPECT_TRUE(Sim::Boxes().empty());
 }
 
 TEST_F(LanguageTest, DefaultIgnoresTheSetting) {

@@ -1,5 +1,6 @@
 // Kestrune.ini: where it is looked for, how lines are matched, and how failures show.
 #include "framework/core/environment.h"
+#include "framework/core/module_state.h"
 #include "framework/services/settings.h"
 #include "platform/sim/sim_control.h"
 
@@ -22,6 +23,8 @@ class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Sim::Reset();
+        // What DllMain would have recorded.
+        Kestrune::ModuleHandle = Sim::kModule;
         Kestrune::ResetEnvironmentCaches();
         Kestrune::ResetSettingsCache();
     }

@@ -197,7 +197,7 @@ bool IsSignedKind(FormatArg::Kind kind) {
 }
 
 // An int-sized argument is accepted by %h and %hh when its value fits the smaller type
-// (literals are ints); a wider or narrower type than the conversion otherwise is not.
+// (literals and promoted expressions are ints); any other wider type is not.
 bool FitsBits(const FormatArg& arg, int bits) {
     if (IsSignedKind(arg.kind))
         return arg.i >= -(int64_t(1) << (bits - 1)) && arg.i < (int64_t(1) << bits);
@@ -217,11 +217,11 @@ bool TakeInteger(const FormatArg& arg, Length length, bool signedConversion, uin
         typeBits = 32;
         break;
     case Length::H:
-        if (arg.width > 2 && !FitsBits(arg, 16)) return false;
+        if (arg.width > 2 && !(arg.width == 4 && FitsBits(arg, 16))) return false;
         typeBits = 16;
         break;
     case Length::HH:
-        if (arg.width > 1 && !FitsBits(arg, 8)) return false;
+        if (arg.width > 1 && !(arg.width == 4 && FitsBits(arg, 8))) return false;
         typeBits = 8;
         break;
     case Length::LL:

@@ -5,6 +5,7 @@
 #include "framework/core/module_state.h"
 #include "platform/os.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace Kestrune {
@@ -36,16 +37,24 @@ std::u16string FindSibling(const char16_t* name) {
         --dot;
     if (dot == 0 || modulePath[dot - 1] != u'.')
         return std::u16string(); // a module file name without an extension to replace
-    const size_t nameLength = Length(name);
-    if (dot + nameLength >= kPathCapacity) return std::u16string();
-    for (size_t i = 0; i <= nameLength; ++i)
-        modulePath[dot + i] = name[i];
-    if (FileExists(modulePath)) return std::u16string(modulePath, dot + nameLength);
-
     size_t fileStart = dot;
     while (fileStart > 0 && !IsSeparator(modulePath[fileStart - 1]))
         --fileStart;
-    const char16_t* fileName = modulePath + fileStart;
+    const size_t nameLength = Length(name);
+
+    // The module's path with everything after its last dot replaced by the name.
+    if (dot + nameLength < kPathCapacity) {
+        char16_t candidate[kPathCapacity];
+        std::copy(modulePath, modulePath + dot, candidate);
+        std::copy(name, name + nameLength + 1, candidate + dot);
+        if (FileExists(candidate)) return std::u16string(candidate, dot + nameLength);
+    }
+
+    const size_t fileNameLength = dot - fileStart + nameLength;
+    if (fileNameLength >= kPathCapacity) return std::u16string();
+    char16_t fileName[kPathCapacity];
+    std::copy(modulePath + fileStart, modulePath + dot, fileName);
+    std::copy(name, name + nameLength + 1, fileName + (dot - fileStart));
 
     char16_t hostFolder[kPathCapacity];
     const uint32_t hostLength = Os::ModuleFileName(nullptr, hostFolder, kPathCapacity);
@@ -60,7 +69,8 @@ std::u16string FindSibling(const char16_t* name) {
         char16_t candidate[kPathCapacity];
         size_t written = 0;
         if (Format(candidate, kPathCapacity, &written, pattern,
-                   static_cast<const char16_t*>(hostFolder), fileName) == FormatResult::Ok &&
+                   static_cast<const char16_t*>(hostFolder),
+                   static_cast<const char16_t*>(fileName)) == FormatResult::Ok &&
             FileExists(candidate))
             return std::u16string(candidate, written);
     }

@@ -389,3 +389,58 @@ TEST_F(Entry, LoadReportIsEmptyForTheEmbeddedDefinition) {
     EXPECT_EQ(report.runMode, 0u);
     EXPECT_EQ(report.definitionPath[0], u'\0');
 }
+
+namespace {
+
+struct OddDefinition {
+    const char* name;
+    const char* text;
+};
+
+class OddDefinitions : public EntryFixture, public ::testing::WithParamInterface<OddDefinition> {};
+
+} // namespace
+
+// Whatever the definition holds, Initialize answers and the record never promises the host
+// more slots than a table has.
+TEST_P(OddDefinitions, NeverCrashAndReportOnlyBuiltSlots) {
+    Sim::SetFile(kDefinitionBeside, GetParam().text);
+    TestHost host;
+    const int32_t result = Initialize(&host.record, 0);
+    EXPECT_TRUE(result == 0 || result == -1);
+
+    RecordBytes record;
+    ASSERT_EQ(GetRunObjectInfos(&host.record, record.info()), 1);
+    const struct { size_t pointerOffset, countOffset; } kinds[] = {{0, 12}, {4, 14}, {8, 16}};
+    for (const auto& kind : kinds) {
+        const auto* table =
+            reinterpret_cast<const void* const*>(uintptr_t(record.U32(kind.pointerOffset)));
+        const uint32_t count = record.U16(kind.countOffset);
+        if (!table) {
+            EXPECT_EQ(count, 0u);
+            continue;
+        }
+        for (uint32_t i = 0; i < count; ++i)
+            EXPECT_NE(table[i], nullptr);
+        EXPECT_EQ(table[count], nullptr);
+    }
+    EXPECT_EQ(LoadObject(&host.record, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(Free(&host.record), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entry, OddDefinitions,
+    ::testing::Values(
+        OddDefinition{"Empty", ""}, OddDefinition{"RootArray", "[1, 2, {\"Actions\": [{}]}]"},
+        OddDefinition{"RootNumber", "42"}, OddDefinition{"EmptyObject", "{}"},
+        OddDefinition{"ListsAsObjects",
+                      "{\"L\": {\"About\": {\"Name\": \"x\"}, \"Actions\": {\"a\": 1, \"b\": 2}, "
+                      "\"Conditions\": \"text\", \"Expressions\": 7}}"},
+        OddDefinition{"EntriesNotObjects",
+                      "{\"L\": {\"About\": {\"Name\": \"x\"}, \"Actions\": [1, \"a\", null], "
+                      "\"Conditions\": [[]], \"Expressions\": [{}, 3]}}"},
+        OddDefinition{"MenusAndPropertiesWrong",
+                      "{\"L\": {\"About\": {\"Name\": \"x\"}, \"ActionMenu\": 5, "
+                      "\"ConditionMenu\": [[[[]]]], \"Properties\": [1, {\"Type\": 3}]}}"},
+        OddDefinition{"IdentifierNotText", "{\"Identifier\": {\"x\": 1}, \"L\": {}}"}),
+    [](const ::testing::TestParamInfo<OddDefinition>& info) { return info.param.name; });

@@ -444,3 +444,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "\"ConditionMenu\": [[[[]]]], \"Properties\": [1, {\"Type\": 3}]}}"},
         OddDefinition{"IdentifierNotText", "{\"Identifier\": {\"x\": 1}, \"L\": {}}"}),
     [](const ::testing::TestParamInfo<OddDefinition>& info) { return info.param.name; });
+
+TEST_F(Entry, NullMainRecordIsSurvived) {
+    const int32_t result = Initialize(nullptr, 0);
+    EXPECT_TRUE(result == 0 || result == -1);
+    RecordBytes record;
+    EXPECT_EQ(GetRunObjectInfos(nullptr, record.info()), 1);
+    EXPECT_EQ(LoadObject(nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(Free(nullptr), 0);
+}

@@ -61,7 +61,9 @@ static_assert(offsetof(json_value, parent) == 0, "");
 static_assert(offsetof(json_value, type) == 4, "");
 static_assert(offsetof(json_value, u) == 8, "");
 static_assert(offsetof(json_value, _reserved) == 16, "");
-static_assert(sizeof(json_value) == 20, "");
+// The 64-bit payload aligns to 8 under the Windows ABI, which pads the node to 24 bytes;
+// the field offsets are the same in both builds.
+static_assert(sizeof(json_value) == 20 || sizeof(json_value) == 24, "");
 
 // The shared "nothing": type json_none, no parent, zero payload.
 extern const json_value json_none_value;

@@ -2,6 +2,7 @@
 // tables that turn the definition's parameter and return type names into host codes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Tarn {
@@ -10,14 +11,30 @@ class SDK;
 
 namespace Kestrune {
 
-// Layout of one ACEInfoRecord, in 16-bit words. The framework's float-flag word comes
-// first; the host is handed a pointer to the word after it (the ID).
+// One ACEInfoRecord: the framework's float-flag word (bit i set when parameter i is a
+// "Float"), then the host's part, to which the host is handed a pointer: ID, flags
+// (actions 0; conditions 0 when triggered, else 0x220; expressions the return type
+// code) and parameter count n, followed by n parameter codes and n parameter IDs (all
+// zero). Every field is 16-bit little-endian; one zero-filled allocation of 8 + 4n bytes.
+struct ACEInfoRecord {
+    uint16_t FloatFlags;
+    uint16_t ID;
+    uint16_t Flags;
+    uint16_t NumOfParams;
+    // uint16_t Codes[NumOfParams], then uint16_t ParameterIDs[NumOfParams]
+};
 constexpr uint32_t kMaxACEParameters = 16;
+// The same layout in 16-bit words, as the lists hold the records (uint16_t*).
 constexpr uint32_t kRecordFloatFlagsWord = 0;
 constexpr uint32_t kRecordIdWord = 1;
 constexpr uint32_t kRecordFlagsWord = 2;
 constexpr uint32_t kRecordCountWord = 3;
-constexpr uint32_t kRecordCodesWord = 4; // n codes, then n parameter IDs (zero)
+constexpr uint32_t kRecordCodesWord = 4;
+static_assert(offsetof(ACEInfoRecord, FloatFlags) == 2 * kRecordFloatFlagsWord, "");
+static_assert(offsetof(ACEInfoRecord, ID) == 2 * kRecordIdWord, "the host part starts here");
+static_assert(offsetof(ACEInfoRecord, Flags) == 2 * kRecordFlagsWord, "");
+static_assert(offsetof(ACEInfoRecord, NumOfParams) == 2 * kRecordCountWord, "");
+static_assert(sizeof(ACEInfoRecord) == 2 * kRecordCodesWord, "codes follow the fixed part");
 // Flags of a condition that is evaluated each loop rather than triggered.
 constexpr uint16_t kConditionNotTriggeredFlags = 0x220;
 

@@ -91,28 +91,24 @@ FormatArg MakeFormatArg(char16_t v) {
 FormatArg MakeFormatArg(const char* v) {
     FormatArg arg{};
     arg.kind = FormatArg::Kind::Text8;
-    arg.length = kZeroTerminated;
     arg.text8 = v;
     return arg;
 }
 FormatArg MakeFormatArg(const char16_t* v) {
     FormatArg arg{};
     arg.kind = FormatArg::Kind::Text16;
-    arg.length = kZeroTerminated;
     arg.text16 = v;
     return arg;
 }
 FormatArg MakeFormatArg(const std::u16string& v) {
     FormatArg arg{};
     arg.kind = FormatArg::Kind::Text16;
-    arg.length = static_cast<uint32_t>(v.size());
     arg.text16 = v.c_str();
     return arg;
 }
 FormatArg MakeFormatArg(const std::string& v) {
     FormatArg arg{};
     arg.kind = FormatArg::Kind::Text8;
-    arg.length = static_cast<uint32_t>(v.size());
     arg.text8 = v.c_str();
     return arg;
 }
@@ -295,24 +291,30 @@ void WriteInteger(Output& out, const Spec& spec, uint64_t bits) {
     if (spec.left) Pad(out, length, spec.width, u' ');
 }
 
+// Bytes a UTF-8 sequence with this lead byte takes when it is valid.
+size_t SequenceLength(unsigned char lead) {
+    return lead >= 0xC2 && lead <= 0xDF   ? 2
+           : lead >= 0xE0 && lead <= 0xEF ? 3
+           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                          : 1;
+}
+
 // Walks a UTF-8 text as the conversion uses it: the precision counts input bytes and a
-// sequence that would cross it is left out whole. A zero-terminated text is read no
-// further than the precision needs, as C allows an unterminated array there.
-template <typename Sink>
-void WalkUtf8(const char* text, uint32_t knownLength, size_t limitBytes, Sink sink) {
+// sequence that would cross it is left out whole. No byte at or past the precision is
+// read, as C allows an unterminated array there.
+template <typename Sink> void WalkUtf8(const char* text, size_t limitBytes, Sink sink) {
     size_t total = 0;
-    if (knownLength == kZeroTerminated) {
-        const size_t bound = limitBytes > SIZE_MAX - 3 ? SIZE_MAX : limitBytes + 3;
-        while (total < bound && text[total] != 0)
-            ++total;
-    } else {
-        total = knownLength;
-    }
+    while (total < limitBytes && text[total] != 0)
+        ++total;
+    // Whether the text goes on is not knowable without reading past the precision.
+    const bool cutByPrecision = total == limitBytes;
     size_t position = 0;
-    while (position < total && position < limitBytes) {
+    while (position < total) {
         char32_t character;
         const size_t used = DecodeUtf8(text + position, total - position, &character);
-        if (position + used > limitBytes) break;
+        const bool incomplete = position + used == total &&
+                                used < SequenceLength(static_cast<unsigned char>(text[position]));
+        if (incomplete && cutByPrecision) break;
         if (character >= 0x10000) {
             character -= 0x10000;
             sink(static_cast<char16_t>(0xD800 + (character >> 10)));
@@ -324,34 +326,22 @@ void WalkUtf8(const char* text, uint32_t knownLength, size_t limitBytes, Sink si
     }
 }
 
-void WriteText8(Output& out, const Spec& spec, const char* text, uint32_t knownLength) {
-    static const char kNull[] = "(null)";
-    if (!text) {
-        text = kNull;
-        knownLength = kZeroTerminated;
-    }
+void WriteText8(Output& out, const Spec& spec, const char* text) {
+    if (!text) text = "(null)";
     const size_t limit = spec.hasPrecision ? spec.precision : SIZE_MAX;
     size_t units = 0;
-    WalkUtf8(text, knownLength, limit, [&](char16_t) { ++units; });
+    WalkUtf8(text, limit, [&](char16_t) { ++units; });
     if (!spec.left) Pad(out, units, spec.width, u' ');
-    WalkUtf8(text, knownLength, limit, [&](char16_t unit) { out.Put(unit); });
+    WalkUtf8(text, limit, [&](char16_t unit) { out.Put(unit); });
     if (spec.left) Pad(out, units, spec.width, u' ');
 }
 
-void WriteText16(Output& out, const Spec& spec, const char16_t* text, uint32_t knownLength) {
-    static const char16_t kNull[] = u"(null)";
-    if (!text) {
-        text = kNull;
-        knownLength = kZeroTerminated;
-    }
-    size_t units = 0;
+void WriteText16(Output& out, const Spec& spec, const char16_t* text) {
+    if (!text) text = u"(null)";
     const size_t limit = spec.hasPrecision ? spec.precision : SIZE_MAX;
-    if (knownLength == kZeroTerminated) {
-        while (units < limit && text[units] != 0)
-            ++units;
-    } else {
-        units = knownLength < limit ? knownLength : limit;
-    }
+    size_t units = 0;
+    while (units < limit && text[units] != 0)
+        ++units;
     if (!spec.left) Pad(out, units, spec.width, u' ');
     for (size_t i = 0; i < units; ++i)
         out.Put(text[i]);
@@ -521,12 +511,12 @@ bool Convert(Output& out, const char16_t*& p, const FormatArg* args, size_t coun
     case u's':
         if (spec.length == Length::H) {
             if (arg.kind != FormatArg::Kind::Text8) return false;
-            WriteText8(out, spec, arg.text8, arg.length);
+            WriteText8(out, spec, arg.text8);
             return true;
         }
         if (spec.length != Length::None && spec.length != Length::L) return false;
         if (arg.kind != FormatArg::Kind::Text16) return false;
-        WriteText16(out, spec, arg.text16, arg.length);
+        WriteText16(out, spec, arg.text16);
         return true;
     case u'p':
         if (spec.length != Length::None) return false;

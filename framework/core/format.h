@@ -26,8 +26,7 @@ struct FormatArg {
         Pointer
     };
     Kind kind;
-    uint8_t width;   // size in bytes of the integer type it came from (1, 2, 4, 8)
-    uint32_t length; // texts: units or bytes, or kZeroTerminated
+    uint8_t width; // size in bytes of the integer type it came from (1, 2, 4, 8)
     union {
         int64_t i;
         uint64_t u;
@@ -38,10 +37,9 @@ struct FormatArg {
     };
 };
 
-constexpr uint32_t kZeroTerminated = 0xFFFFFFFF;
-
 // Builders for each argument type. size_t is unsigned int on ILP32, so %zu and %u
-// both accept it.
+// both accept it. A std::string or std::u16string stands for its c_str(): it ends at
+// its first zero, as the same call with a C text would.
 FormatArg MakeFormatArg(signed char v);
 FormatArg MakeFormatArg(unsigned char v);
 FormatArg MakeFormatArg(char v);

@@ -34,7 +34,9 @@ AllocationCounter counter;
 
 #if defined(JSON_TEST_ASAN)
 // The sanitizer owns malloc; its hooks count, but cannot make an allocation fail.
-#include <sanitizer/allocator_interface.h>
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*,
+                                                                          size_t),
+                                                         void (*onFree)(const volatile void*));
 extern "C" void CountMalloc(const volatile void*, size_t) {
     if (counter.on) ++counter.allocations, ++counter.granted;
 }

@@ -94,6 +94,11 @@ int Run(const std::vector<std::string>& args) {
     if (!module.Load(modulePath)) {
         Err("mfxhost: could not load " + Utf8(modulePath) +
             (module.missing.empty() ? "" : " (it has no Initialize export)") + "\n");
+        // The two ways this goes wrong: files not beside the program, or (Linux) the
+        // registration of the linked module left out of the link.
+        Err("mfxhost: under Wine, Quillmoth.mfx and mmfs2.dll sit beside mfxhost.exe; the Linux "
+            "build registers the linked module from simhost/linked (link with "
+            "-Wl,--undefined=SimHostLinkedModule)\n");
         return 1;
     }
     for (const std::string& name : module.missing)

@@ -40,7 +40,8 @@ std::u16string ReadModuleFileName(void* module);
 
 enum class FolderMode { AsIs, WithoutUnicode };
 // The module's folder with its trailing backslash; WithoutUnicode also drops a final
-// "Unicode\" (case ignored). Cached module path; valid for the process's life.
+// folder named "Unicode" (case ignored). Cached module path; valid for the process's
+// life (or until ResetEnvironmentCaches).
 PathView ModuleFolder(FolderMode mode);
 // The host executable's path, with the stdrt.exe redirection. Cached.
 PathView HostExecutablePath();
@@ -57,11 +58,13 @@ std::u16string GetSiblingPath(const char16_t* extension);
 enum class SiblingResult { NotFound = 0, File = 1, Resource = 2 };
 struct SiblingData {
     SiblingResult result = SiblingResult::NotFound;
-    const uint8_t* data = nullptr; // File: malloc'd size + 1 bytes, last one zero; Resource: read-only
+    const uint8_t* data =
+        nullptr; // File: malloc'd size + 1 bytes, last one zero; Resource: read-only
     size_t size = 0;
 };
-// A sibling file, else the module's "TARN" resource of that ID. Failures are shown in
-// an error box and answer NotFound.
+// A sibling file, else the module's "TARN" resource of that ID. A sibling that cannot
+// be opened answers NotFound quietly (the resource is not tried); a failed allocation,
+// read, resource load or lock is shown in an error box and answers NotFound.
 SiblingData LoadSiblingOrResource(const char16_t* extension, uint32_t resourceId);
 // Releases what LoadSiblingOrResource gave (only File data is freed).
 void ReleaseSiblingData(SiblingData& data);

@@ -1,6 +1,8 @@
 // Type-checked printf-style formatting over UTF-16, with Windows wide-printf meanings:
-// %s and %ls a UTF-16 text, %hs an 8-bit (UTF-8) text, %d %i %u %x %X, the length
-// modifiers h hh l ll z, %c, %%, flags "-+ 0#", width and precision (also *).
+// %s and %ls a UTF-16 text, %hs an 8-bit (UTF-8) text whose precision counts bytes and
+// never splits a sequence, %d %i %u %o %x %X, the length modifiers h hh l ll z, %c
+// (char16_t or int) and %hc, %p, %f %e %g %a, %%, flags "-+ 0#", width and precision
+// (also *). %h and %hh accept an int whose value fits; no other size mix is accepted.
 // A conversion that does not match its argument, a missing or extra argument, or a
 // result that does not fit the capacity is a failure, never undefined behaviour.
 #pragma once

@@ -17,6 +17,14 @@ const char* LanguageKey(uint32_t versionWord) {
                : "Software\\Clickteam\\Fusion 2.5\\General";
 }
 
+// Runs Wine's reg.exe on the editor's language value: "add" with a value, else "delete".
+bool WineRegistryLanguage(uint32_t versionWord, const std::string* value) {
+    std::string command = std::string("reg ") + (value ? "add" : "delete") + " \"HKCU\\" +
+                          LanguageKey(versionWord) + "\" /v language /f";
+    if (value) command += " /t REG_SZ /d " + *value;
+    return std::system((command + " >nul 2>&1").c_str()) == 0;
+}
+
 bool RunningUnderWine() {
     void* ntdll = Os::LoadedModule(u"ntdll.dll");
     return ntdll && Os::ModuleExports(ntdll, "wine_get_version");
@@ -56,24 +64,37 @@ SimHost::~SimHost() {
     if (gCurrent == this) gCurrent = previous_;
     for (auto& block : editData_)
         std::free(block.first);
+    if (wroteWineLanguage_)
+        WineRegistryLanguage(options_.versionWord, hadWineLanguage_ ? &oldWineLanguage_ : nullptr);
 }
 
 SimHost* SimHost::Current() {
     return gCurrent;
 }
 
-std::string SimHost::PrepareOs() const {
+std::string SimHost::PrepareOs() {
     std::string note;
     if (options_.languageId != 0) {
         if (gLinkedPlatform && gLinkedPlatform->setEditorLanguage) {
             gLinkedPlatform->setEditorLanguage(options_.versionWord, options_.languageId);
         } else if (RunningUnderWine()) {
             // Wine's own registry of this prefix; the real editor's setting is never touched.
-            const std::string command = std::string("reg add \"HKCU\\") +
-                                        LanguageKey(options_.versionWord) +
-                                        "\" /v language /t REG_SZ /f /d " +
-                                        std::to_string(options_.languageId) + " >nul 2>&1";
-            if (std::system(command.c_str()) != 0)
+            std::u16string key;
+            for (const char* c = LanguageKey(options_.versionWord); *c; ++c)
+                key += char16_t(*c);
+            char16_t old[64] = {};
+            hadWineLanguage_ = Os::ReadRegistryText(key.c_str(), u"language", old, 64) == 0;
+            bool restorable = true;
+            for (const char16_t* c = old; hadWineLanguage_ && *c; ++c) {
+                restorable = restorable && *c >= u'0' && *c <= u'9';
+                oldWineLanguage_ += char(*c);
+            }
+            const std::string value = std::to_string(options_.languageId);
+            if (!restorable)
+                note += "the prefix has a language value that could not be put back; left alone; ";
+            else if (WineRegistryLanguage(options_.versionWord, &value))
+                wroteWineLanguage_ = true;
+            else
                 note += "could not write the editor's language to the registry; ";
         } else {
             note += "the language is the installed editor's own on Windows; ";

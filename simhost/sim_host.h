@@ -63,8 +63,9 @@ class SimHost {
     int32_t QuietFlag() const { return options_.mode == SimHostMode::Quiet ? 1 : 0; }
     // Sets the OS up for the mode and language before Initialize: the editor's language
     // value, and in RunEngine mode the run engine's paths (simulated OS only). Answers a
-    // note for anything it could not arrange, else empty.
-    std::string PrepareOs() const;
+    // note for anything it could not arrange, else empty. Under Wine the language goes
+    // into the prefix's registry and the destructor puts the old value back.
+    std::string PrepareOs();
 
     // Call-function calls in order, and the number of GetVersion calls.
     const std::vector<SimHostCall>& Calls() const { return calls_; }
@@ -100,6 +101,9 @@ class SimHost {
     void* insertedProperties_ = nullptr;
     std::map<void*, uint32_t> editData_; // block -> size
     SimHost* previous_ = nullptr;
+    bool wroteWineLanguage_ = false;
+    bool hadWineLanguage_ = false;
+    std::string oldWineLanguage_;
 };
 
 intptr_t KESTRUNE_STDCALL SimHostCallFunction(void* edPtr, int32_t function, intptr_t a, intptr_t b,

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds the JSON reader's fuzzer (preset fuzz) and runs it for SECONDS (default 60) on
+# a copy of the seed corpus. Prints the number of executions; exits non-zero on any
+# finding (crash, sanitizer report, leak, time-out or memory limit).
+#
+#   tests/fuzz/run_fuzz.sh [SECONDS]      FUZZ_BUILD_DIR overrides build/fuzz
+set -euo pipefail
+
+seconds="${1:-60}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+cd "$root"
+build="${FUZZ_BUILD_DIR:-build/fuzz}"
+
+cmake --preset fuzz -B "$build" >/dev/null
+cmake --build "$build" --target json_fuzz
+
+work="$build/json_fuzz_run"
+rm -rf "$work"
+mkdir -p "$work/corpus" "$work/artifacts"
+cp tests/fixtures/json/* "$work/corpus/"
+
+set +e
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=1" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    "$build/bin/json_fuzz" \
+    -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 \
+    -max_len=65536 -dict=tests/fuzz/json.dict -print_final_stats=1 \
+    -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/log" 2>&1
+status=$?
+set -e
+
+executions="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log" | grep -o '[0-9]*$' || true)"
+echo "json_fuzz: ${executions:-unknown} executions in ${seconds} s (log: $work/log)"
+findings="$(ls -A "$work/artifacts")"
+if [ "$status" != 0 ] || [ -n "$findings" ]; then
+    tail -n 60 "$work/log" >&2
+    echo "json_fuzz: FINDING (exit $status): ${findings:-see the log}" >&2
+    exit 1
+fi
+echo "json_fuzz: no findings"

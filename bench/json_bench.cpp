@@ -1,0 +1,163 @@
+// Parse + free throughput of the JSON reader against RapidJSON (DOM, comments and
+// trailing commas allowed) and nlohmann-json (comments ignored), with the number of
+// allocations each makes, on the public benchmark files and the module's definition.
+//
+//   json_bench [DATA_DIR] [DEFINITION]
+//
+// DATA_DIR defaults to ../shared/bench-data beside the repository, DEFINITION to
+// resources/Quillmoth.json. Each figure is the median of several timed repetitions.
+#include "framework/json/json.h"
+
+#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Allocation counting: this executable wraps the C allocator (operator new reaches it too).
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void __libc_free(void*);
+}
+static long allocationCount = 0;
+extern "C" void* malloc(size_t size) {
+    ++allocationCount;
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(size_t count, size_t size) {
+    ++allocationCount;
+    return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* p, size_t size) {
+    ++allocationCount;
+    return __libc_realloc(p, size);
+}
+extern "C" void free(void* p) {
+    __libc_free(p);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Input {
+    std::string name;
+    std::string text;
+};
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    out = bytes.str();
+    return true;
+}
+
+struct Measure {
+    double megabytesPerSecond = 0;
+    long allocations = 0;
+    bool ok = false;
+};
+
+// Runs parse (which parses and frees, answering success) until enough time has passed,
+// and answers the median throughput.
+Measure Run(const std::string& text, const std::function<bool()>& parse) {
+    Measure m;
+    const long before = allocationCount;
+    m.ok = parse(); // warm-up, and the allocation count of one parse
+    m.allocations = allocationCount - before;
+    if (!m.ok) return m;
+    std::vector<double> seconds;
+    const Clock::time_point start = Clock::now();
+    while (seconds.size() < 7 ||
+           (seconds.size() < 200 && Clock::now() - start < std::chrono::milliseconds(600))) {
+        const Clock::time_point t0 = Clock::now();
+        parse();
+        seconds.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    m.megabytesPerSecond = static_cast<double>(text.size()) / seconds[seconds.size() / 2] / 1e6;
+    return m;
+}
+
+Measure Ours(const std::string& text) {
+    return Run(text, [&] {
+        char error[128];
+        Kestrune::json_value* root =
+            Kestrune::ParseJSON(text.c_str(), text.size(), error, sizeof error);
+        if (root == nullptr) std::fprintf(stderr, "  ours: %s\n", error);
+        Kestrune::FreeJSON(root);
+        return root != nullptr;
+    });
+}
+
+Measure Rapid(const std::string& text) {
+    return Run(text, [&] {
+        rapidjson::Document document;
+        document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(
+            text.c_str(), text.size());
+        return !document.HasParseError();
+    });
+}
+
+Measure Nlohmann(const std::string& text) {
+    return Run(text, [&] {
+        nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false,
+                                                        /*ignore_comments=*/true);
+        return !document.is_discarded();
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string dataDir = argc > 1 ? argv[1] : KESTRUNE_SOURCE_DIR "/../shared/bench-data";
+    const std::string definition =
+        argc > 2 ? argv[2] : KESTRUNE_SOURCE_DIR "/resources/Quillmoth.json";
+
+    std::vector<Input> inputs;
+    for (const char* name : {"twitter.json", "citm_catalog.json", "canada.json"}) {
+        Input input{name, {}};
+        if (!ReadFile(dataDir + "/" + name, input.text)) {
+            std::fprintf(stderr, "json_bench: cannot read %s/%s\n", dataDir.c_str(), name);
+            return 1;
+        }
+        inputs.push_back(input);
+    }
+    Input def{"definition", {}};
+    if (!ReadFile(definition, def.text)) {
+        std::fprintf(stderr, "json_bench: cannot read %s\n", definition.c_str());
+        return 1;
+    }
+    inputs.push_back(def);
+
+    std::printf(
+        "Parse + free, MB/s (10^6 bytes), median of repetitions; allocations per parse\n\n");
+    std::printf("%-18s %9s | %8s %8s %8s | %6s %6s | %9s %9s %9s\n", "input", "bytes", "ours",
+                "rapid", "nlohmann", "ours/r", "nloh/r", "alloc.our", "alloc.rap", "alloc.nlo");
+    bool allOk = true;
+    for (const Input& input : inputs) {
+        const Measure ours = Ours(input.text);
+        const Measure rapid = Rapid(input.text);
+        const Measure nlohmann = Nlohmann(input.text);
+        allOk = allOk && ours.ok && rapid.ok && nlohmann.ok;
+        const double base = rapid.megabytesPerSecond > 0 ? rapid.megabytesPerSecond : 1;
+        std::printf("%-18s %9zu | %8.1f %8.1f %8.1f | %6.2f %6.2f | %9ld %9ld %9ld\n",
+                    input.name.c_str(), input.text.size(), ours.megabytesPerSecond,
+                    rapid.megabytesPerSecond, nlohmann.megabytesPerSecond,
+                    ours.megabytesPerSecond / base, nlohmann.megabytesPerSecond / base,
+                    ours.allocations, rapid.allocations, nlohmann.allocations);
+    }
+    if (!allOk) std::fprintf(stderr, "json_bench: a parser failed on an input\n");
+    return allOk ? 0 : 1;
+}

@@ -202,7 +202,15 @@ bool FitsBits(const FormatArg& arg, int bits) {
 
 // Checks an integer argument against the length modifier and answers its value as the
 // conversion sees it: 64 bits, sign-extended for d/i, zero-extended otherwise.
-bool TakeInteger(const FormatArg& arg, Length length, bool signedConversion, uint64_t* bits) {
+bool TakeInteger(const FormatArg& given, Length length, bool signedConversion, uint64_t* bits) {
+    // Through "..." a char or char16_t arrives as the int it promotes to (char is signed
+    // on both targets), so the number conversions print its value as Windows does.
+    FormatArg promoted{};
+    if (given.kind == FormatArg::Kind::Char8)
+        promoted = SignedArg(static_cast<signed char>(given.u), sizeof(int));
+    else if (given.kind == FormatArg::Kind::Char16)
+        promoted = SignedArg(static_cast<int>(given.u), sizeof(int));
+    const FormatArg& arg = promoted.width ? promoted : given;
     if (!IsIntegerKind(arg.kind)) return false;
     int typeBits = 32;
     switch (length) {

@@ -3,6 +3,7 @@
 // never splits a sequence, %d %i %u %o %x %X, the length modifiers h hh l ll z, %c
 // (char16_t or int) and %hc, %p, %f %e %g %a, %%, flags "-+ 0#", width and precision
 // (also *). %h and %hh accept an int whose value fits; no other size mix is accepted.
+// A char or char16_t given to a number conversion counts as the int it promotes to.
 // A conversion that does not match its argument, a missing or extra argument, or a
 // result that does not fit the capacity is a failure, never undefined behaviour.
 #pragma once

@@ -77,6 +77,10 @@ TEST_F(FormatTest, Integers) {
         {"* width", u"   42", F(u"%*d", 5, 42)},
         {"negative * width left-aligns", u"42   |", F(u"%*d|", -5, 42)},
         {"bool as an int", u"1", F(u"%d", true)},
+        {"%d of a char, signed as it promotes", u"65 -23", F(u"%d %d", 'A', '\xE9')},
+        {"%hhu of a char", u"233", F(u"%hhu", '\xE9')},
+        {"%u %x %hu of a char16_t", u"233 ffff 65535",
+         F(u"%u %x %hu", u'\u00e9', u'\uffff', u'\uffff')},
         {"%%", u"100%", F(u"%d%%", 100)},
     };
     Check(cases, sizeof(cases) / sizeof(cases[0]));
@@ -133,6 +137,8 @@ TEST_F(FormatTest, MismatchedArgumentsAreRefused) {
         {"%s of an int", kBad, F(u"%s", 5)},
         {"%s of a char16_t", kBad, F(u"%s", u'x')},
         {"%lld of an int", kBad, F(u"%lld", 5)},
+        {"%lld of a char", kBad, F(u"%lld", 'x')},
+        {"%hhu of a char16_t too large", kBad, F(u"%hhu", u'\u0100')},
         {"%d of a long long", kBad, F(u"%d", 5ll)},
         {"%zu of a 64-bit value", kBad, F(u"%zu", uint64_t(5))},
         {"%hhu of an int too large", kBad, F(u"%hhu", 300)},

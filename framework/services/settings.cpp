@@ -59,6 +59,9 @@ std::string DropSpacesAroundEquals(const std::string& raw) {
 LoadOutcome LoadFile(std::string& text) {
     LoadOutcome outcome;
     std::u16string path = ModuleFolder(FolderMode::WithoutUnicode).str();
+    // Without the module's folder the bare name would be looked up in the current
+    // folder, which is not beside the module: no file then.
+    if (path.empty()) return outcome;
     path += u"Kestrune.ini";
 
     const uint32_t attributes = Os::FileAttributes(path.c_str());

@@ -121,6 +121,13 @@ TEST_F(SettingsTest, FileBesideTheUnicodeFolderIsUsed) {
     }
 }
 
+TEST_F(SettingsTest, UnknownModuleFolderMeansNoFile) {
+    Sim::SetModulePathFailure(Sim::kModule, 126);
+    Sim::SetFile("Kestrune.ini", "Where=current folder\n");
+    EXPECT_EQ(ReadSetting("Where"), "");
+    EXPECT_TRUE(Sim::Boxes().empty());
+}
+
 // How each way of not having a usable file is reported: once, on the first lookup.
 struct FailureCase {
     const char* name;

@@ -16,14 +16,14 @@ namespace Kestrune {
 
 enum class RunModes : uint32_t { BuiltApp = 0, Quiet = 1, Editor = 2, RunFromEditor = 3 };
 
-extern void* ModuleHandle;       // set by DllMain
-extern RunModes RunMode;         // set by Initialize
-extern uint32_t MainThreadID;    // the thread that called Initialize
-extern void* MainWindow;         // HWND of the host's main window, or null
+extern void* ModuleHandle;    // set by DllMain
+extern RunModes RunMode;      // set by Initialize
+extern uint32_t MainThreadID; // the thread that called Initialize
+extern void* MainWindow;      // HWND of the host's main window, or null
 extern bool IsFusion25;
 extern bool IsWine;
-extern char16_t LanguageCode[3]; // "EN", "FR" or "JP"
-extern std::u16string CurrentLanguageName; // "<default>" until a block is chosen
+extern char16_t LanguageCode[3];            // "EN", "FR" or "JP"
+extern std::u16string CurrentLanguageName;  // "<default>" until a block is chosen
 extern const char16_t* const ExtensionName; // "Quillmoth"
 extern const char ExtensionNameNarrow[];    // "Quillmoth"
 

@@ -10,7 +10,9 @@ namespace Kestrune {
 // The file is read once per process, on the first call, under a one-byte spin lock;
 // a failure to read it is shown once. Callable from any thread.
 std::string ReadSetting(const char* key, size_t keyLength);
-inline std::string ReadSetting(const std::string& key) { return ReadSetting(key.data(), key.size()); }
+inline std::string ReadSetting(const std::string& key) {
+    return ReadSetting(key.data(), key.size());
+}
 
 // For tests: forgets the loaded file so that the next call loads it again.
 void ResetSettingsCache();

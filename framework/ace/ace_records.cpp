@@ -113,6 +113,10 @@ int32_t ParseCustomNumber(const char* text) {
 // Records
 // ---------------------------------------------------------------------------------
 
+void* CallocRecord(size_t bytes) {
+    return std::calloc(1, bytes);
+}
+
 enum class Kind { Action, Condition, Expression };
 
 struct KindTexts {
@@ -171,7 +175,7 @@ bool AddInfo(Tarn::SDK& sdk, Kind kind) {
         ErrorBox(texts.readTitle, texts.tooMany, id);
         return false;
     }
-    auto* record = static_cast<uint16_t*>(std::calloc(1, 8 + 4 * count));
+    auto* record = static_cast<uint16_t*>(RecordAllocator(8 + 4 * count));
     if (record == nullptr) {
         ErrorBox(texts.allocTitle, texts.allocText, id);
         return false;
@@ -200,6 +204,8 @@ bool AddInfo(Tarn::SDK& sdk, Kind kind) {
 // ---------------------------------------------------------------------------------
 // Public
 // ---------------------------------------------------------------------------------
+
+void* (*RecordAllocator)(size_t bytes) = &CallocRecord;
 
 uint16_t ParamTypeCode(const char* name, bool* isFloat) {
     if (isFloat) *isFloat = false;

@@ -40,12 +40,16 @@ constexpr uint16_t kConditionNotTriggeredFlags = 0x220;
 
 // Build the record for the next ID of the kind (ID = the kind's list size) from
 // CurrentLanguage() and append it to sdk.ActionInfos / ConditionInfos /
-// ExpressionInfos. Each record comes from std::calloc, so the SDK frees it with
+// ExpressionInfos. Each record comes from RecordAllocator, so the SDK frees it with
 // std::free. False (after an error box) when the entry is not an object, has more than
 // 16 parameters or cannot be allocated; the list is then left as it was.
 bool AddActionInfo(Tarn::SDK& sdk);
 bool AddConditionInfo(Tarn::SDK& sdk);
 bool AddExpressionInfo(Tarn::SDK& sdk);
+
+// Allocates one zero-filled record of bytes bytes; freed with std::free. std::calloc unless
+// a test puts a failing allocator here.
+extern void* (*RecordAllocator)(size_t bytes);
 
 // Type name (UTF-8, zero-terminated; null reads as empty) -> host code. Names are
 // compared without ASCII case. An unknown name answers 0 after an error box; isFloat

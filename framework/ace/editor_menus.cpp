@@ -8,6 +8,7 @@
 #include "platform/os.h"
 
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace Kestrune {
@@ -100,44 +101,61 @@ Os::Menu* StoredMenu(MenuKind kind) {
 
 Os::Menu* CopyMenu(Os::Menu* source) {
     if (source == nullptr) return nullptr;
-    Os::Menu* copy = Os::CreatePopupMenu();
-    if (copy == nullptr) return nullptr;
     struct Frame {
         Os::Menu* from;
         int32_t next;
         Os::Menu* to;
     };
-    std::vector<Frame> stack{{source, 0, copy}};
     char16_t label[kLabelCapacity];
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next >= Os::MenuItemCount(frame.from)) {
-            stack.pop_back();
-            continue;
+    Os::Menu* copy = nullptr;
+    Os::Menu* detached = nullptr; // a submenu copy not yet owned by its parent
+    // Out of memory (the walk's stack, or an OS layer that reports it by throwing): the
+    // host gets no menu rather than an exception or half a menu.
+    try {
+        copy = Os::CreatePopupMenu();
+        if (copy == nullptr) return nullptr;
+        std::vector<Frame> stack{{source, 0, copy}};
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.next >= Os::MenuItemCount(frame.from)) {
+                stack.pop_back();
+                continue;
+            }
+            const int32_t position = frame.next++;
+            Os::Menu* from = frame.from;
+            Os::Menu* to = frame.to;
+            const uint32_t id = Os::MenuItemId(from, position);
+            if (id == 0) {
+                Os::AppendMenu(to, Os::kMenuSeparator, 0, nullptr);
+                continue;
+            }
+            label[0] = u'\0';
+            Os::MenuString(from, position, label, kLabelCapacity);
+            if (id == Os::kMenuNoItem) {
+                Os::Menu* inner = Os::SubMenu(from, position);
+                if (inner == nullptr) continue; // a bad position, not a submenu
+                detached = Os::CreatePopupMenu();
+                if (detached == nullptr) continue;
+                if (!Os::AppendMenu(to, Os::kMenuPopup, reinterpret_cast<uintptr_t>(detached),
+                                    label)) {
+                    Os::DestroyMenu(detached);
+                    detached = nullptr;
+                    continue;
+                }
+                Os::Menu* innerCopy = detached;
+                detached = nullptr;
+                stack.push_back({inner, 0, innerCopy});
+                continue;
+            }
+            const uint32_t state = Os::MenuState(from, position);
+            const uint32_t flags =
+                state == Os::kMenuNoItem ? 0u : state & (Os::kMenuGrayed | Os::kMenuDisabled);
+            Os::AppendMenu(to, Os::kMenuString | flags, id, label);
         }
-        const int32_t position = frame.next++;
-        Os::Menu* from = frame.from;
-        Os::Menu* to = frame.to;
-        const uint32_t id = Os::MenuItemId(from, position);
-        if (id == 0) {
-            Os::AppendMenu(to, Os::kMenuSeparator, 0, nullptr);
-            continue;
-        }
-        label[0] = u'\0';
-        Os::MenuString(from, position, label, kLabelCapacity);
-        if (id == Os::kMenuNoItem) {
-            Os::Menu* inner = Os::SubMenu(from, position);
-            if (inner == nullptr) continue; // a bad position, not a submenu
-            Os::Menu* innerCopy = Os::CreatePopupMenu();
-            if (innerCopy == nullptr) continue;
-            Os::AppendMenu(to, Os::kMenuPopup, reinterpret_cast<uintptr_t>(innerCopy), label);
-            stack.push_back({inner, 0, innerCopy});
-            continue;
-        }
-        const uint32_t state = Os::MenuState(from, position);
-        const uint32_t flags =
-            state == Os::kMenuNoItem ? 0u : state & (Os::kMenuGrayed | Os::kMenuDisabled);
-        Os::AppendMenu(to, Os::kMenuString | flags, id, label);
+    } catch (const std::bad_alloc&) {
+        if (detached) Os::DestroyMenu(detached);
+        if (copy) Os::DestroyMenu(copy);
+        return nullptr;
     }
     return copy;
 }

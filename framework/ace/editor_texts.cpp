@@ -11,6 +11,7 @@
 #include "framework/json/language.h"
 #include "host/exports.h"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -132,10 +133,14 @@ KESTRUNE_EXPORT void KESTRUNE_STDCALL GetExpressionParam(Host::MainRecord* recor
 KESTRUNE_EXPORT void KESTRUNE_STDCALL GetExpressionTitle(Host::MainRecord* record, int16_t id,
                                                          char16_t* buffer, int16_t length) {
     if (!Compatible(record)) return;
-    std::string title = AsText(Entry(MenuKind::Expression, id)["Title"]);
-    // The host opens the argument list itself only when the title already does.
-    if (title.empty() || title.back() != '(') title += '(';
-    WriteText(buffer, length, title.c_str());
+    try {
+        std::string title = AsText(Entry(MenuKind::Expression, id)["Title"]);
+        // The host opens the argument list itself only when the title already does.
+        if (title.empty() || title.back() != '(') title += '(';
+        WriteText(buffer, length, title.c_str());
+    } catch (const std::bad_alloc&) {
+        // Out of memory: the buffer stays as the host gave it, like an incompatible host's.
+    }
 }
 
 KESTRUNE_EXPORT void KESTRUNE_STDCALL GetObjInfos(Host::MainRecord* record, void*, char16_t* name,

@@ -29,6 +29,10 @@ constexpr size_t kParseErrorBytes = 256;
 
 uint16_t editDataSize = 0;
 
+void* MallocDefinitionCopy(size_t bytes) {
+    return std::malloc(bytes);
+}
+
 // Built once per process; a function-local static is thread-safe to construct and is
 // destroyed at process exit, after which nothing calls the module.
 Tarn::SDK& TheSDK(Host::MainRecord* record, json_value* root) {
@@ -44,7 +48,8 @@ char* LoadDefinition(size_t* length) {
                  u"JSON file for Quillmoth not found on disk or in MFX resources");
         return nullptr;
     }
-    char* copy = found.size < SIZE_MAX ? static_cast<char*>(std::malloc(found.size + 1)) : nullptr;
+    char* copy = found.size < SIZE_MAX ? static_cast<char*>(DefinitionCopyAllocator(found.size + 1))
+                                       : nullptr;
     if (!copy) {
         ErrorBox(u"Out of memory",
                  u"JSON file for Quillmoth couldn't allocate %zu bytes while loading",
@@ -107,6 +112,8 @@ uint32_t Identifier(const json_value* root) {
 }
 
 } // namespace
+
+void* (*DefinitionCopyAllocator)(size_t bytes) = &MallocDefinitionCopy;
 
 void AdoptMainRecord(Host::MainRecord* record, void* edPtr) {
     if (!record) return;

@@ -1,6 +1,7 @@
 // What the module entry shares with the editor exports.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Host {
@@ -18,5 +19,9 @@ void AdoptMainRecord(Host::MainRecord* record, void* edPtr);
 
 // The EDITDATA size GetRunObjectInfos reports; computed on first use (and while 0).
 uint16_t CachedEditDataSize();
+
+// Allocates the zero-terminated copy of the definition that Initialize parses; freed with
+// std::free. std::malloc unless a test puts a failing allocator here.
+extern void* (*DefinitionCopyAllocator)(size_t bytes);
 
 } // namespace Kestrune

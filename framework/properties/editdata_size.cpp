@@ -8,6 +8,7 @@
 #include "framework/properties/property_types.h"
 
 #include <cstring>
+#include <new>
 
 namespace Kestrune {
 
@@ -16,6 +17,18 @@ namespace {
 // Bytes of a string item, 0 for anything else.
 uint64_t TextBytes(const json_value& value) {
     return value.type == json_string ? value.u.string.length : 0;
+}
+
+// The conversion of the name may run out of memory; the size is still answered, since
+// GetRunObjectInfos and CreateObject must not let an exception reach the host.
+void ReportUnknownType(const char* type) {
+    try {
+        ErrorBox(u"GetEDITDATASizeFromJSON failed",
+                 u"Calculation of edittime property size can't understand property type "
+                 u"\"%s\". (%s)",
+                 Utf8ToWide(type, std::strlen(type)), CurrentLanguageName);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 } // namespace
@@ -50,10 +63,7 @@ uint16_t GetEDITDATASizeFromJSON() {
         else if (EqualsNoCase(type, "Image List"))
             size += 2;
         else
-            ErrorBox(u"GetEDITDATASizeFromJSON failed",
-                     u"Calculation of edittime property size can't understand property type "
-                     u"\"%s\". (%s)",
-                     Utf8ToWide(type, std::strlen(type)), CurrentLanguageName);
+            ReportUnknownType(type);
     }
 
     if (size >= kEditDataSizeLimit)

@@ -4,6 +4,10 @@
 
 #include <set>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 using AceTest::AceDefinition;
@@ -178,6 +182,44 @@ TEST_F(AceDefinition, IncompatibleHostGetsNoMenu) {
     EXPECT_EQ(GetExpressionMenu(&record_, nullptr, nullptr), nullptr);
     EXPECT_EQ(GetActionMenu(nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(Sim::LiveMenuCount(), live);
+}
+
+// Memory may run out at any allocation of a copy: the host then gets no menu (and no
+// exception, no stray menus), never half of one. Stray menus are counted by the simulated
+// OS; the leak checker is kept out because that OS itself leaks a menu whose bookkeeping
+// runs out of memory.
+TEST_F(AceDefinition, CopyWithoutMemoryIsNoMenuOrAWholeOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    struct LeaksIgnored {
+        LeaksIgnored() { __lsan_disable(); }
+        ~LeaksIgnored() { __lsan_enable(); }
+    } leaksIgnored;
+#endif
+    LoadReal();
+    Kestrune::BuildEditorMenus(Kestrune::CurrentLanguage());
+    const std::string whole = DumpMenu(Kestrune::StoredMenu(MenuKind::Expression));
+    const int32_t live = Sim::LiveMenuCount();
+    for (long successes = 0;; ++successes) {
+        ASSERT_LT(successes, 100000) << "the copy never succeeded";
+        void* copy = nullptr;
+        bool threw = false;
+        {
+            FailingNew::NoMemory lack(successes);
+            try {
+                copy = GetExpressionMenu(&record_, nullptr, nullptr);
+            } catch (...) {
+                threw = true;
+            }
+        }
+        ASSERT_FALSE(threw) << successes;
+        if (copy == nullptr) {
+            ASSERT_EQ(Sim::LiveMenuCount(), live) << successes;
+            continue;
+        }
+        EXPECT_EQ(DumpMenu(AsMenu(copy)), whole) << successes;
+        Os::DestroyMenu(AsMenu(copy));
+        break;
+    }
 }
 
 TEST_F(AceDefinition, MenusBeforeTheyAreBuilt) {

@@ -221,6 +221,7 @@ std::string ParameterList(int count) {
 
 TEST_F(AceDefinition, SixteenParametersAreAcceptedSeventeenRefused) {
     LoadBlock("\"Actions\": [{\"Title\": \"a\", \"Parameters\": " + ParameterList(16) +
+              "}, {\"Title\": \"b\", \"Parameters\": " + ParameterList(17) +
               "}], \"Conditions\": [{\"Title\": \"c\", \"Parameters\": " + ParameterList(17) +
               "}], \"Expressions\": [{\"Title\": \"e(\", \"Returns\": \"Text\", \"Parameters\": " +
               ParameterList(17) + "}]");
@@ -233,12 +234,15 @@ TEST_F(AceDefinition, SixteenParametersAreAcceptedSeventeenRefused) {
         EXPECT_EQ(words[4 + i], 22) << i;
         EXPECT_EQ(words[20 + i], 0) << i;
     }
+    EXPECT_FALSE(AddActionInfo(*sdk_));
     EXPECT_FALSE(AddConditionInfo(*sdk_));
     EXPECT_FALSE(AddExpressionInfo(*sdk_));
+    EXPECT_EQ(sdk_->ActionInfos.size(), 1u);
     EXPECT_TRUE(sdk_->ConditionInfos.empty());
     EXPECT_TRUE(sdk_->ExpressionInfos.empty());
     EXPECT_EQ(BoxTexts(),
               (std::vector<std::u16string>{
+                  u"Error reading action JSON|Too many parameters in action ID 1.",
                   u"Error reading condition JSON|Too many parameters in condition ID 0.",
                   u"Error reading expression JSON|Too many JSON parameters in expression ID 0."}));
 }
@@ -258,6 +262,31 @@ TEST_F(AceDefinition, BadParameterShapesStillBuildTheRecord) {
                               empty, empty, empty,
                               u"Kestrune Params error|Error reading parameter type \"Vector\", "
                               u"couldn't match it to a Params value."}));
+}
+
+TEST_F(AceDefinition, RecordsThatCannotBeAllocatedAreReportedWithTheirId) {
+    LoadBlock(R"("Actions": [{"Title": "a"}, {"Title": "b", "Parameters": [["Text", "t"]]}],
+                 "Conditions": [{"Title": "c"}], "Expressions": [{"Title": "e(", "Returns": "Text"}])");
+    EXPECT_TRUE(AddActionInfo(*sdk_));
+    void* (*const allocator)(size_t) = Kestrune::RecordAllocator;
+    Kestrune::RecordAllocator = [](size_t) -> void* { return nullptr; };
+    EXPECT_FALSE(AddActionInfo(*sdk_));
+    EXPECT_FALSE(AddConditionInfo(*sdk_));
+    EXPECT_FALSE(AddExpressionInfo(*sdk_));
+    Kestrune::RecordAllocator = allocator;
+    EXPECT_EQ(sdk_->ActionInfos.size(), 1u);
+    EXPECT_TRUE(sdk_->ConditionInfos.empty());
+    EXPECT_TRUE(sdk_->ExpressionInfos.empty());
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::u16string>{
+                  u"Error creating action info|Could not allocate memory for action ID 1 return.",
+                  u"Error creating condition info|Could not allocate memory for condition ID 0 "
+                  u"return.",
+                  u"Error creating expression info|Could not allocate memory for expression ID 0 "
+                  u"return."}));
+    // The next attempt, with memory, builds the record the failure left out.
+    EXPECT_TRUE(AddActionInfo(*sdk_));
+    EXPECT_EQ(Words(sdk_->ActionInfos[1]), (std::vector<uint16_t>{0, 1, 0, 1, 45, 0}));
 }
 
 // ---------------------------------------------------------------------------------

@@ -144,6 +144,26 @@ TEST_F(AceDefinition, TextsAreCutToTheHostBuffer) {
     GetActionString(&record_, 0, nullptr, 10); // a null buffer is ignored
 }
 
+TEST_F(AceDefinition, ExpressionTitleWithoutMemoryLeavesTheBuffer) {
+    LoadBlock(R"("Expressions": [{"Title": "A title long enough to need the heap"}])");
+    HostBuffer buffer(64);
+    GetExpressionTitle(&record_, 0, buffer.data(), buffer.length); // caches the host check
+    buffer.units.assign(buffer.units.size(), u'#');
+    bool threw = false;
+    {
+        FailingNew::NoMemory lack;
+        try {
+            GetExpressionTitle(&record_, 0, buffer.data(), buffer.length);
+        } catch (...) {
+            threw = true;
+        }
+    }
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(buffer.units[0], u'#');
+    GetExpressionTitle(&record_, 0, buffer.data(), buffer.length);
+    EXPECT_EQ(buffer.Text(), u"A title long enough to need the heap(");
+}
+
 TEST_F(AceDefinition, IncompatibleHostGetsUntouchedBuffers) {
     LoadReal();
     BuildAllRecords();

@@ -1,6 +1,9 @@
 // The module entry exports driven as the host drives them, on the simulated OS.
 #include "entry_fixture.h"
 
+#include "../ace/failing_new.h"
+#include "framework/core/module_entry.h"
+
 #include "framework/core/diagnostics.h"
 #include "framework/core/module_state.h"
 #include "framework/core/sdk.h"
@@ -157,6 +160,26 @@ TEST_F(Entry, DefinitionThatDoesNotParseShowsTheReadersMessage) {
     EXPECT_EQ(Tarn::SDKPointer, nullptr);
 }
 
+TEST_F(Entry, DefinitionCopyThatCannotBeAllocatedIsReportedWithItsSize) {
+    Sim::SetFile(kDefinitionBeside, Definition("\"QMTH\"", ""));
+    const size_t bytes = Definition("\"QMTH\"", "").size() + 1;
+    void* (*const allocator)(size_t) = Kestrune::DefinitionCopyAllocator;
+    static size_t asked = 0;
+    Kestrune::DefinitionCopyAllocator = [](size_t n) -> void* {
+        asked = n;
+        return nullptr;
+    };
+    TestHost host;
+    const int32_t result = Initialize(&host.record, 0);
+    Kestrune::DefinitionCopyAllocator = allocator;
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(asked, bytes);
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Out of memory - Quillmoth | JSON file for "
+                                                   "Quillmoth couldn't allocate " +
+                                                   std::to_string(bytes) + " bytes while loading"});
+    EXPECT_EQ(Tarn::SDKPointer, nullptr);
+}
+
 TEST_F(Entry, SecondInitializeKeepsTheFirstDefinition) {
     Sim::SetFile(kDefinitionBeside, Definition("\"ABCD\"", "\"Actions\": [{}]"));
     TestHost host;
@@ -274,6 +297,31 @@ TEST_F(Entry, IdentifierBytesForShortAndMissingTexts) {
         sdk->Json = kept;
         Kestrune::FreeJSON(root);
     }
+}
+
+// The size's box for an unknown property type needs memory for the name; without it the
+// record is still filled and nothing is thrown at the host.
+TEST_F(Entry, RunObjectInfoWithoutMemory) {
+    Sim::SetFile(kDefinitionBeside,
+                 Definition("\"QMTH\"", "\"Properties\": [{\"Type\": \"A type nobody knows\", "
+                                        "\"Title\": \"ab\"}]"));
+    TestHost host(Mode::BuiltApp);
+    ASSERT_EQ(Initialize(&host.record, 0), 0);
+    RecordBytes record;
+    int16_t answer = 0;
+    bool threw = false;
+    {
+        FailingNew::NoMemory lack;
+        try {
+            answer = GetRunObjectInfos(&host.record, record.info());
+        } catch (...) {
+            threw = true;
+        }
+    }
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(record.U16(18), 40u + 1 + 7 + 2);
+    EXPECT_EQ(record.U16(32), 2u);
 }
 
 TEST_F(Entry, NullRecordIsRefused) {

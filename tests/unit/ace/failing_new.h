@@ -1,0 +1,20 @@
+// Memory that runs out on request: this test program's allocation operators fail from a
+// chosen allocation on (failing_new.cpp, compiled once into each program that uses it).
+#pragma once
+
+namespace FailingNew {
+
+// The next successes C++ allocations succeed and every later one fails; negative lifts
+// the limit.
+void FailAllocationsAfter(long successes);
+
+// Memory runs out after successes more C++ allocations, for the life of the object.
+// Nothing in its scope may allocate that is not under test (gtest's checks do).
+struct NoMemory {
+    explicit NoMemory(long successes = 0) { FailAllocationsAfter(successes); }
+    ~NoMemory() { FailAllocationsAfter(-1); }
+    NoMemory(const NoMemory&) = delete;
+    NoMemory& operator=(const NoMemory&) = delete;
+};
+
+} // namespace FailingNew

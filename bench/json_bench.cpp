@@ -69,53 +69,58 @@ struct Measure {
     bool ok = false;
 };
 
-// Runs parse (which parses and frees, answering success) until enough time has passed,
-// and answers the median throughput.
-Measure Run(const std::string& text, const std::function<bool()>& parse) {
-    Measure m;
-    const long before = allocationCount;
-    m.ok = parse(); // warm-up, and the allocation count of one parse
-    m.allocations = allocationCount - before;
-    if (!m.ok) return m;
-    std::vector<double> seconds;
-    const Clock::time_point start = Clock::now();
-    while (seconds.size() < 7 ||
-           (seconds.size() < 200 && Clock::now() - start < std::chrono::milliseconds(600))) {
-        const Clock::time_point t0 = Clock::now();
-        parse();
-        seconds.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+struct Parser {
+    const char* name;
+    std::function<bool(const std::string&)> parse; // parses and frees; answers success
+};
+
+// The parsers take turns, one repetition each, so a change in the machine's load hits
+// them alike; each answers the median of its repetitions.
+std::vector<Measure> Compare(const std::string& text, const std::vector<Parser>& parsers) {
+    std::vector<Measure> measures(parsers.size());
+    std::vector<std::vector<double>> seconds(parsers.size());
+    for (size_t i = 0; i < parsers.size(); ++i) {
+        const long before = allocationCount;
+        measures[i].ok = parsers[i].parse(text); // warm-up, and one parse's allocations
+        measures[i].allocations = allocationCount - before;
     }
-    std::sort(seconds.begin(), seconds.end());
-    m.megabytesPerSecond = static_cast<double>(text.size()) / seconds[seconds.size() / 2] / 1e6;
-    return m;
+    const Clock::time_point start = Clock::now();
+    for (int round = 0;
+         round < 15 || (round < 400 && Clock::now() - start < std::chrono::seconds(2)); ++round) {
+        for (size_t i = 0; i < parsers.size(); ++i) {
+            const Clock::time_point t0 = Clock::now();
+            parsers[i].parse(text);
+            seconds[i].push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+        }
+    }
+    for (size_t i = 0; i < parsers.size(); ++i) {
+        std::sort(seconds[i].begin(), seconds[i].end());
+        const double median = seconds[i][seconds[i].size() / 2];
+        measures[i].megabytesPerSecond = static_cast<double>(text.size()) / median / 1e6;
+    }
+    return measures;
 }
 
-Measure Ours(const std::string& text) {
-    return Run(text, [&] {
-        char error[128];
-        Kestrune::json_value* root =
-            Kestrune::ParseJSON(text.c_str(), text.size(), error, sizeof error);
-        if (root == nullptr) std::fprintf(stderr, "  ours: %s\n", error);
-        Kestrune::FreeJSON(root);
-        return root != nullptr;
-    });
+bool Ours(const std::string& text) {
+    char error[128];
+    Kestrune::json_value* root =
+        Kestrune::ParseJSON(text.c_str(), text.size(), error, sizeof error);
+    if (root == nullptr) std::fprintf(stderr, "  ours: %s\n", error);
+    Kestrune::FreeJSON(root);
+    return root != nullptr;
 }
 
-Measure Rapid(const std::string& text) {
-    return Run(text, [&] {
-        rapidjson::Document document;
-        document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(
-            text.c_str(), text.size());
-        return !document.HasParseError();
-    });
+bool Rapid(const std::string& text) {
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(
+        text.c_str(), text.size());
+    return !document.HasParseError();
 }
 
-Measure Nlohmann(const std::string& text) {
-    return Run(text, [&] {
-        nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false,
-                                                        /*ignore_comments=*/true);
-        return !document.is_discarded();
-    });
+bool Nlohmann(const std::string& text) {
+    nlohmann::json document =
+        nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+    return !document.is_discarded();
 }
 
 } // namespace
@@ -146,10 +151,12 @@ int main(int argc, char** argv) {
     std::printf("%-18s %9s | %8s %8s %8s | %6s %6s | %9s %9s %9s\n", "input", "bytes", "ours",
                 "rapid", "nlohmann", "ours/r", "nloh/r", "alloc.our", "alloc.rap", "alloc.nlo");
     bool allOk = true;
+    const std::vector<Parser> parsers = {{"ours", Ours}, {"rapid", Rapid}, {"nlohmann", Nlohmann}};
     for (const Input& input : inputs) {
-        const Measure ours = Ours(input.text);
-        const Measure rapid = Rapid(input.text);
-        const Measure nlohmann = Nlohmann(input.text);
+        const std::vector<Measure> measures = Compare(input.text, parsers);
+        const Measure& ours = measures[0];
+        const Measure& rapid = measures[1];
+        const Measure& nlohmann = measures[2];
         allOk = allOk && ours.ok && rapid.ok && nlohmann.ok;
         const double base = rapid.megabytesPerSecond > 0 ? rapid.megabytesPerSecond : 1;
         std::printf("%-18s %9zu | %8.1f %8.1f %8.1f | %6.2f %6.2f | %9ld %9ld %9ld\n",

@@ -6,7 +6,8 @@
 // pass recurses.
 //
 // Both passes read a text that ends with a zero byte (the pre-scan sees to it), so every
-// loop stops at that byte without a separate bound.
+// byte loop stops at that byte without a separate bound; the loops that read four bytes
+// at a time do so only while four bytes remain before the end.
 #include "framework/json/json_internal.h"
 
 #include <cmath>
@@ -94,10 +95,51 @@ inline double NegativePowerOfTen(size_t exponent) {
                           : std::pow(10.0, -static_cast<double>(exponent));
 }
 
-// Past this an accumulated fraction would wrap; later digits are below a double's precision.
-constexpr uint64_t kFractionCeiling = (UINT64_MAX - 9) / 10;
+constexpr uint32_t kPowersOfTen32[] = {1,      10,      100,      1000,      10000,
+                                       100000, 1000000, 10000000, 100000000, 1000000000};
+
 // Past this an exponent only ever means infinity or zero; saturating keeps it from wrapping.
 constexpr uint32_t kExponentCeiling = 100000;
+
+// Four bytes at a time, read without alignment.
+inline uint32_t Load32(const unsigned char* p) {
+    uint32_t word;
+    std::memcpy(&word, p, 4);
+    return word;
+}
+inline void Store32(char* p, uint32_t word) {
+    std::memcpy(p, &word, 4);
+}
+inline bool HasZeroByte(uint32_t word) {
+    return ((word - 0x01010101u) & ~word & 0x80808080u) != 0;
+}
+// A double quote, a backslash or a zero byte among the four.
+inline bool HasStringStop(uint32_t word) {
+    return HasZeroByte(word) || HasZeroByte(word ^ 0x22222222u) || HasZeroByte(word ^ 0x5C5C5C5Cu);
+}
+constexpr uint32_t kFourSpaces = 0x20202020u;
+
+// Reads up to limit digits at s, advancing s: their value modulo 2^64. Nine digits at a
+// time fit 32 bits, which spares a 64-bit multiply per digit in this 32-bit build.
+inline uint64_t ReadDigits(const unsigned char*& s, size_t limit) {
+    uint32_t head = 0;
+    size_t n = 0;
+    const size_t first = limit < 9 ? limit : 9;
+    for (unsigned digit; n < first && (digit = static_cast<unsigned>(s[n] - '0')) < 10; ++n)
+        head = head * 10 + digit;
+    s += n;
+    if (n < 9 || n >= limit || !IsDigit(*s)) return head;
+    uint64_t value = head;
+    size_t count = n;
+    while (count < limit && IsDigit(*s)) {
+        uint32_t part = 0;
+        size_t chunk = 0;
+        for (; chunk < 9 && count < limit && IsDigit(*s); ++s, ++chunk, ++count)
+            part = part * 10 + static_cast<unsigned>(*s - '0');
+        value = value * kPowersOfTen32[chunk] + part;
+    }
+    return value;
+}
 
 inline size_t Utf8Length(uint32_t unit) {
     return unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
@@ -172,8 +214,9 @@ inline void Attach(json_value* node, json_value* parent) {
 
 class FirstPass {
   public:
-    FirstPass(const unsigned char* text, uint32_t sizeLimit, char* message)
-        : text_(text), lineStart_(text), sizeLimit_(sizeLimit), message_(message) {}
+    FirstPass(const unsigned char* text, const unsigned char* end, uint32_t sizeLimit,
+              char* message)
+        : text_(text), end_(end), lineStart_(text), sizeLimit_(sizeLimit), message_(message) {}
 
     // The root with every node chained from it, or null with the message formed and
     // every node released.
@@ -190,6 +233,7 @@ class FirstPass {
     const unsigned char* ReadNumber(const unsigned char* p, json_value* node);
 
     const unsigned char* const text_;
+    const unsigned char* const end_; // the zero byte after the text
     const unsigned char* lineStart_;
     int line_ = 1;
     const uint32_t sizeLimit_;
@@ -281,8 +325,7 @@ const unsigned char* FirstPass::ReadNumber(const unsigned char* p, json_value* n
             return nullptr;
         }
     } else {
-        while (IsDigit(*s))
-            integer = integer * 10 + static_cast<unsigned>(*s++ - '0');
+        integer = ReadDigits(s, SIZE_MAX);
     }
     const size_t integerDigits = static_cast<size_t>(s - digits);
     const bool fraction = *s == '.';
@@ -309,19 +352,19 @@ const unsigned char* FirstPass::ReadNumber(const unsigned char* p, json_value* n
         }
         ++s;
         const unsigned char* const fractionStart = s;
-        uint64_t part = 0;
-        size_t partDigits = 0;
-        for (; IsDigit(*s); ++s) {
-            if (part <= kFractionCeiling) {
-                part = part * 10 + static_cast<unsigned>(*s - '0');
-                ++partDigits;
-            }
-        }
+        // Up to 19 digits after the leading zeros fit 64 bits; later ones are below a
+        // double's precision, and accumulating them would wrap.
+        while (*s == '0')
+            ++s;
+        const uint64_t part = ReadDigits(s, 19);
+        const size_t used = static_cast<size_t>(s - fractionStart);
+        while (IsDigit(*s))
+            ++s;
         if (s == fractionStart) {
             FailLineChar(s, "Expected digit after `.`");
             return nullptr;
         }
-        value += static_cast<double>(part) / PowerOfTen(partDigits);
+        if (part != 0) value += static_cast<double>(part) / PowerOfTen(used);
     }
     if (*s == 'e' || *s == 'E') {
         ++s;
@@ -348,12 +391,16 @@ json_value* FirstPass::Run() {
     json_value* node = nullptr;
     unsigned char c;
 
+    // Indentation comes in runs of spaces after a line feed: four at a time.
 #define KESTRUNE_SKIP_WHITE()                                                                      \
-    for (c = *p; IsWhite(c); c = *++p) {                                                           \
+    for (c = *p; IsWhite(c); c = *p) {                                                             \
         if (c == '\n') {                                                                           \
             ++line_;                                                                               \
             lineStart_ = p;                                                                        \
         }                                                                                          \
+        ++p;                                                                                       \
+        while (end_ - p >= 4 && Load32(p) == kFourSpaces)                                          \
+            p += 4;                                                                                \
     }
 
 seek_value:
@@ -519,9 +566,12 @@ fail:
 // Copies the string whose opening quote is at p into out, unescaped; answers the byte
 // after the closing quote and leaves out past the last byte written. The text was
 // checked by pass 1.
-const unsigned char* DecodeString(const unsigned char* p, char*& out) {
+const unsigned char* DecodeString(const unsigned char* p, const unsigned char* end, char*& out) {
     const unsigned char* s = p + 1;
     for (;;) {
+        // Four plain bytes are four bytes of the result, so the copy stays inside it.
+        for (uint32_t word; end - s >= 4 && !HasStringStop(word = Load32(s)); s += 4, out += 4)
+            Store32(out, word);
         unsigned char c = *s;
         while (!IsStringStop(c)) {
             *out++ = static_cast<char>(c);
@@ -540,8 +590,9 @@ const unsigned char* DecodeString(const unsigned char* p, char*& out) {
 
 class SecondPass {
   public:
-    SecondPass(const unsigned char* text, json_value* first, char* message)
-        : text_(text), next_(first), message_(message) {}
+    SecondPass(const unsigned char* text, const unsigned char* end, json_value* first,
+               char* message)
+        : text_(text), end_(end), next_(first), message_(message) {}
     // Fills every string, array and object; answers the root, or null with everything
     // released.
     json_value* Run();
@@ -557,6 +608,7 @@ class SecondPass {
     json_value* Fail(json_value* unfilled, json_value* top);
 
     const unsigned char* const text_;
+    const unsigned char* const end_;
     json_value* next_;
     char* const message_;
 };
@@ -584,7 +636,10 @@ json_value* SecondPass::Run() {
     unsigned char c;
 
 #define KESTRUNE_SKIP_WHITE()                                                                      \
-    for (c = *p; IsWhite(c); c = *++p) {                                                           \
+    for (c = *p; IsWhite(c); c = *p) {                                                             \
+        ++p;                                                                                       \
+        while (end_ - p >= 4 && Load32(p) == kFourSpaces)                                          \
+            p += 4;                                                                                \
     }
 
 seek_value:
@@ -636,7 +691,7 @@ seek_value:
             p += raw + 2;
         } else {
             char* out = buffer;
-            p = DecodeString(p, out);
+            p = DecodeString(p, end_, out);
         }
         buffer[length] = '\0';
         node->u.string.ptr = buffer;
@@ -691,7 +746,7 @@ object_key:
         // counted room for it.
         char* keys = static_cast<char*>(top->_reserved.object_mem);
         top->u.object.values[top->u.object.length].name = keys;
-        p = DecodeString(p, keys);
+        p = DecodeString(p, end_, keys);
         *keys++ = '\0';
         top->_reserved.object_mem = keys;
         KESTRUNE_SKIP_WHITE();
@@ -708,11 +763,11 @@ done:
 } // namespace
 
 json_value* ParsePrepared(const char* text, const char* end, uint32_t sizeLimit, char* message) {
-    (void)end; // the passes stop at the zero byte at end
     const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(text);
-    json_value* const first = FirstPass(bytes, sizeLimit, message).Run();
+    const unsigned char* const last = reinterpret_cast<const unsigned char*>(end);
+    json_value* const first = FirstPass(bytes, last, sizeLimit, message).Run();
     if (first == nullptr) return nullptr;
-    return SecondPass(bytes, first, message).Run();
+    return SecondPass(bytes, last, first, message).Run();
 }
 
 } // namespace JsonDetail

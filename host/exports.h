@@ -18,7 +18,7 @@ KESTRUNE_EXPORT int32_t  KESTRUNE_STDCALL Initialize(Host::MainRecord* record, i
 KESTRUNE_EXPORT int32_t  KESTRUNE_STDCALL Free(Host::MainRecord* record);
 KESTRUNE_EXPORT uint32_t KESTRUNE_STDCALL GetInfos(int32_t code);
 KESTRUNE_EXPORT const char16_t** KESTRUNE_STDCALL GetDependencies();
-KESTRUNE_EXPORT int16_t  KESTRUNE_STDCALL GetRunObjectInfos(Host::MainRecord* record, Host::RunObjectInfo* info);
+KESTRUNE_EXPORT int32_t  KESTRUNE_STDCALL GetRunObjectInfos(Host::MainRecord* record, Host::RunObjectInfo* info);
 KESTRUNE_EXPORT int32_t  KESTRUNE_STDCALL LoadObject(Host::MainRecord* record, const char16_t* fileName, void* edPtr, int32_t reserved);
 KESTRUNE_EXPORT void     KESTRUNE_STDCALL UnloadObject(Host::MainRecord* record, void* edPtr, int32_t reserved);
 

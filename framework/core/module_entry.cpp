@@ -176,7 +176,7 @@ const char16_t** KESTRUNE_STDCALL GetDependencies() {
     return none;
 }
 
-int16_t KESTRUNE_STDCALL GetRunObjectInfos(Host::MainRecord*, Host::RunObjectInfo* info) {
+int32_t KESTRUNE_STDCALL GetRunObjectInfos(Host::MainRecord*, Host::RunObjectInfo* info) {
     if (!info) return 0;
     Tarn::SDK* sdk = Tarn::SDKPointer;
     if (sdk) {

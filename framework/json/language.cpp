@@ -39,8 +39,14 @@ size_t KeyLength(const json_object_entry& member) {
     return member.name ? std::strlen(member.name) : 0;
 }
 
+// Every export reaches this through CurrentLanguage, and in the editor the choice is made
+// again at each call: a name that cannot be allocated keeps the previous one rather than
+// let the exception reach the host.
 const json_value* Chosen(const json_object_entry& member) {
-    CurrentLanguageName = Utf8ToWide(member.name ? member.name : "", KeyLength(member));
+    try {
+        CurrentLanguageName = Utf8ToWide(member.name ? member.name : "", KeyLength(member));
+    } catch (const std::bad_alloc&) {
+    }
     return member.value;
 }
 

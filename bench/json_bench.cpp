@@ -74,8 +74,9 @@ struct Parser {
     std::function<bool(const std::string&)> parse; // parses and frees; answers success
 };
 
-// The parsers take turns, one repetition each, so a change in the machine's load hits
-// them alike; each answers the median of its repetitions.
+// The parsers take turns in short blocks of repetitions, so a change in the machine's
+// load hits them alike while each mostly meets the heap as its own previous parse left
+// it; each answers the median of its repetitions.
 std::vector<Measure> Compare(const std::string& text, const std::vector<Parser>& parsers) {
     std::vector<Measure> measures(parsers.size());
     std::vector<std::vector<double>> seconds(parsers.size());
@@ -88,9 +89,11 @@ std::vector<Measure> Compare(const std::string& text, const std::vector<Parser>&
     for (int round = 0;
          round < 15 || (round < 400 && Clock::now() - start < std::chrono::seconds(2)); ++round) {
         for (size_t i = 0; i < parsers.size(); ++i) {
-            const Clock::time_point t0 = Clock::now();
-            parsers[i].parse(text);
-            seconds[i].push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+            for (int repetition = 0; repetition < 5; ++repetition) {
+                const Clock::time_point t0 = Clock::now();
+                parsers[i].parse(text);
+                seconds[i].push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+            }
         }
     }
     for (size_t i = 0; i < parsers.size(); ++i) {

@@ -31,8 +31,8 @@ class InProcess : public ::testing::Test {
 
 TEST_F(InProcess, DetectsWine) {
     Load();
-    FakeHost host;
-    ASSERT_EQ(module->api.Initialize(&host.record, 0), 0);
+    SimHost host(HostOptions());
+    ASSERT_EQ(module->api.Initialize(host.Record(), 0), 0);
     const KestruneLoadReport report = module->Report();
     ASSERT_NE(report.size, 0u);
     EXPECT_EQ(report.isWine, 1u);
@@ -73,8 +73,8 @@ TEST_P(RegistryLanguage, ReadsTheEditionsKey) {
                              static_cast<uint32_t>((value.size() + 1) * sizeof(wchar_t))),
               0);
     Load();
-    FakeHost host(c.versionWord);
-    ASSERT_EQ(module->api.Initialize(&host.record, 1), 0);
+    SimHost host(HostOptions(c.versionWord, true));
+    ASSERT_EQ(module->api.Initialize(host.Record(), 1), 0);
     EXPECT_EQ(Language(module->Report()), c.expected);
     EXPECT_TRUE(Boxes().empty());
 }
@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
 // test executable says 1036.
 TEST_F(InProcess, ReadsString720OfAnotherVersionsHost) {
     Load();
-    FakeHost host(kOtherVersion);
-    ASSERT_EQ(module->api.Initialize(&host.record, 1), 0);
+    SimHost host(HostOptions(kOtherVersion, true));
+    ASSERT_EQ(module->api.Initialize(host.Record(), 1), 0);
     const KestruneLoadReport report = module->Report();
     EXPECT_EQ(report.isFusion25, 0u);
     EXPECT_EQ(Language(report), L"FR");
@@ -102,8 +102,8 @@ TEST_F(InProcess, ReadsString720OfAnotherVersionsHost) {
 // Without a main window, in a built application, the language is not looked up.
 TEST_F(InProcess, BuiltApplicationKeepsEnglish) {
     Load();
-    FakeHost host(kOtherVersion);
-    ASSERT_EQ(module->api.Initialize(&host.record, 0), 0);
+    SimHost host(HostOptions(kOtherVersion));
+    ASSERT_EQ(module->api.Initialize(host.Record(), 0), 0);
     EXPECT_EQ(Language(module->Report()), L"EN");
 }
 
@@ -114,7 +114,7 @@ struct RunEngineCase {
     const wchar_t* module;     // folder of Quillmoth.mfx, under the installation
     const wchar_t* host;       // the probe's path, under the installation
     const wchar_t* editorFile; // made in the installation folder, or null
-    intptr_t unicodeAnswer;
+    bool unicode;              // the host's answer to the Unicode query
     uint32_t expectedMode;
 };
 
@@ -126,9 +126,9 @@ TEST_P(RunEngine, DetectedFromTheFolderTree) {
     const fs::path install = tree.Folder(L"F");
     ProbeRequest request;
     request.module = LoadedModule::Install(install / c.module);
-    request.exe = tree.Copy(BuildFolder() / L"probe.exe", install / c.host);
+    request.exe = InstallProbe(install / c.host);
     if (c.editorFile) tree.Copy(BuildFolder() / L"probe.exe", install / c.editorFile);
-    request.unicodeAnswer = c.unicodeAnswer;
+    request.unicode = c.unicode;
     const ProbeReport report = RunProbe(request);
     ASSERT_EQ(report.exitCode, 0);
     EXPECT_EQ(report.initialize, 0);
@@ -139,21 +139,23 @@ TEST_P(RunEngine, DetectedFromTheFolderTree) {
 INSTANTIATE_TEST_SUITE_P(
     Trees, RunEngine,
     ::testing::Values(RunEngineCase{"UnicodeEngine", L"Extensions\\Unicode",
-                                    L"Data\\Runtime\\Unicode\\edrt.exe", L"mmf2u.exe", 1, 3},
+                                    L"Data\\Runtime\\Unicode\\edrt.exe", L"mmf2u.exe", true, 3},
                       RunEngineCase{"EditorMissing", L"Extensions\\Unicode",
-                                    L"Data\\Runtime\\Unicode\\edrt.exe", nullptr, 1, 0},
+                                    L"Data\\Runtime\\Unicode\\edrt.exe", nullptr, true, 0},
                       RunEngineCase{"AnsiEditorForUnicodeHost", L"Extensions\\Unicode",
-                                    L"Data\\Runtime\\Unicode\\edrt.exe", L"mmf2.exe", 1, 0},
+                                    L"Data\\Runtime\\Unicode\\edrt.exe", L"mmf2.exe", true, 0},
                       RunEngineCase{"AnsiEngine", L"Extensions", L"Data\\Runtime\\edrtex.exe",
-                                    L"mmf2.exe", 0, 3},
+                                    L"mmf2.exe", false, 3},
                       RunEngineCase{"HwaUnicode", L"Extensions\\Unicode",
-                                    L"Data\\Runtime\\Hwa\\Unicode\\edrt.exe", L"mmf2u.exe", 1, 3},
+                                    L"Data\\Runtime\\Hwa\\Unicode\\edrt.exe", L"mmf2u.exe", true,
+                                    3},
                       RunEngineCase{"UnicodeAroundHwa", L"Extensions\\Unicode",
-                                    L"Data\\Runtime\\Unicode\\Hwa\\edrt.exe", L"mmf2u.exe", 1, 0},
+                                    L"Data\\Runtime\\Unicode\\Hwa\\edrt.exe", L"mmf2u.exe", true,
+                                    0},
                       RunEngineCase{"NotTheEngine", L"Extensions\\Unicode",
-                                    L"Data\\Runtime\\Unicode\\stdrt.exe", L"mmf2u.exe", 1, 0},
+                                    L"Data\\Runtime\\Unicode\\stdrt.exe", L"mmf2u.exe", true, 0},
                       RunEngineCase{"ModuleOutsideExtensions", L"Plugins",
-                                    L"Data\\Runtime\\edrt.exe", L"mmf2u.exe", 1, 0}),
+                                    L"Data\\Runtime\\edrt.exe", L"mmf2u.exe", true, 0}),
     [](const ::testing::TestParamInfo<RunEngineCase>& info) { return info.param.name; });
 
 // --- The sibling lookup: definitions beside the module, the host and its run time ------
@@ -179,7 +181,7 @@ TEST_P(SiblingLookup, FindsTheFirstDefinition) {
     TempTree tree;
     ProbeRequest request;
     request.module = LoadedModule::Install(tree.Folder(L"ext"));
-    request.exe = tree.Copy(BuildFolder() / L"probe.exe", L"host\\probe.exe");
+    request.exe = InstallProbe(tree.Root() / L"host\\probe.exe");
     request.versionWord = c.versionWord;
     request.quiet = c.quiet;
     for (const wchar_t* file : c.files)

@@ -1,7 +1,6 @@
 // The Wine test harness: records, import patching, folders, the host record, the module.
 #include "tests/wine/harness.h"
 
-#include "simhost/surfaces/sim_surfaces.h"
 #include "tests/wine/win32_api.h"
 
 #include <atomic>
@@ -236,37 +235,13 @@ fs::path TempTree::Copy(const fs::path& from, const fs::path& relative) const {
 // The host
 // ---------------------------------------------------------------------------------
 
-intptr_t FakeHost::unicodeAnswer = 1;
-uint32_t FakeHost::versionWord = kFusion25;
-std::vector<int32_t> FakeHost::calls;
-
-namespace {
-
-SimSurfaces::ImageFilterService imageFilters;
-
-uint32_t __attribute__((stdcall)) HostVersion() {
-    return FakeHost::versionWord;
+SimHostOptions HostOptions(uint32_t versionWord, bool quiet, bool unicode) {
+    SimHostOptions options;
+    options.mode = quiet ? SimHostMode::Quiet : SimHostMode::BuiltApp;
+    options.versionWord = versionWord;
+    options.unicode = unicode;
+    return options;
 }
-
-intptr_t __attribute__((stdcall))
-HostCallFunction(void*, int32_t function, intptr_t, intptr_t, intptr_t) {
-    FakeHost::calls.push_back(function);
-    return function == Host::kCallIsUnicode ? FakeHost::unicodeAnswer : 0;
-}
-
-} // namespace
-
-FakeHost::FakeHost(uint32_t version, bool mainWindow) {
-    versionWord = version;
-    calls.clear();
-    record.GetVersion = &HostVersion;
-    record.CallFunction = &HostCallFunction;
-    record.ImageFilterService = &imageFilters;
-    // Only compared with null and handed back to the (patched) message box.
-    record.MainWindow = mainWindow ? reinterpret_cast<void*>(0x00010020) : nullptr;
-}
-
-FakeHost::~FakeHost() = default;
 
 // ---------------------------------------------------------------------------------
 // The module
@@ -327,21 +302,25 @@ std::wstring Quoted(const std::wstring& argument) {
 
 } // namespace
 
+fs::path InstallProbe(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    fs::copy_file(BuildFolder() / L"probe.exe", path, fs::copy_options::overwrite_existing);
+    fs::copy_file(BuildFolder() / L"mmfs2.dll", path.parent_path() / L"mmfs2.dll",
+                  fs::copy_options::overwrite_existing);
+    return path;
+}
+
 ProbeReport RunProbe(const ProbeRequest& request) {
     ProbeReport report;
     const fs::path reportFile = request.exe.parent_path() / L"probe-report.txt";
     std::error_code ignored;
     fs::remove(reportFile, ignored);
     wchar_t version[16];
-    std::swprintf(version, 16, L"%08x", request.versionWord);
+    std::swprintf(version, 16, L"%08x", static_cast<unsigned>(request.versionWord));
     const std::wstring arguments[] = {
-        Quoted(request.exe.wstring()),
-        Quoted(reportFile.wstring()),
-        Quoted(request.module.wstring()),
-        version,
-        request.quiet ? L"1" : L"0",
-        request.mainWindow ? L"1" : L"0",
-        std::to_wstring(request.unicodeAnswer),
+        Quoted(request.exe.wstring()),    Quoted(reportFile.wstring()),
+        Quoted(request.module.wstring()), version,
+        request.quiet ? L"1" : L"0",      request.unicode ? L"1" : L"0",
     };
     const wchar_t* argv[std::size(arguments) + 1] = {};
     for (size_t i = 0; i < std::size(arguments); ++i)

@@ -6,6 +6,7 @@
 
 #include "host/exports.h"
 #include "host/host_records.h"
+#include "simhost/sim_host.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -84,7 +85,7 @@ class TempTree {
 };
 
 // ---------------------------------------------------------------------------------
-// The host
+// The host (simhost's SimHost: version function, call-function service, image filters)
 // ---------------------------------------------------------------------------------
 
 // Version words: build 290 of Fusion 2.5, its Developer edition, and a host of
@@ -93,18 +94,10 @@ constexpr uint32_t kFusion25 = 0x02050000 | 290;
 constexpr uint32_t kFusion25Developer = 0x02050000 | 0x4000 | 290;
 constexpr uint32_t kOtherVersion = 0x02040000 | 290;
 
-// A host main record with a version function, a call-function service, an
-// image-filter service and, optionally, a main window. One per process (the
-// services are plain functions).
-struct FakeHost {
-    explicit FakeHost(uint32_t versionWord = kFusion25, bool mainWindow = false);
-    ~FakeHost();
-    Host::MainRecord record{};
-    // What the call-function service answers for function 113 (the Unicode query).
-    static intptr_t unicodeAnswer;
-    static uint32_t versionWord;
-    static std::vector<int32_t> calls; // function numbers received, in order
-};
+// Options for a host without windows (a built application or the run engine), or a
+// quiet editor load, with the given version word.
+SimHostOptions HostOptions(uint32_t versionWord = kFusion25, bool quiet = false,
+                           bool unicode = true);
 
 // ---------------------------------------------------------------------------------
 // The module
@@ -167,9 +160,11 @@ struct ProbeRequest {
     fs::path module; // where Quillmoth.mfx was installed
     uint32_t versionWord = kFusion25;
     bool quiet = false;
-    bool mainWindow = false;
-    intptr_t unicodeAnswer = 1;
+    bool unicode = true; // the host's answer to the Unicode query (call 113)
 };
+// Copies the probe to path, with the mmfs2.dll it imports beside it (where a host keeps
+// its own), and answers path.
+fs::path InstallProbe(const fs::path& path);
 // Runs the probe and reads its report.
 ProbeReport RunProbe(const ProbeRequest& request);
 

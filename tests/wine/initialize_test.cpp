@@ -17,7 +17,9 @@ namespace {
 
 class Module : public ::testing::Test {
   protected:
-    void Load() {
+    // A host without windows (a built application) unless a test picks another.
+    void Load(const SimHostOptions& options = HostOptions()) {
+        host = std::make_unique<SimHost>(options);
         module = std::make_unique<LoadedModule>(LoadedModule::Install(Folder()));
         ASSERT_NE(module->Handle(), nullptr);
         ASSERT_NE(module->api.Initialize, nullptr);
@@ -25,7 +27,7 @@ class Module : public ::testing::Test {
     fs::path Folder() const { return tree.Root() / L"ext"; }
     Host::RunObjectInfo Infos() {
         Host::RunObjectInfo info{};
-        EXPECT_EQ(module->api.GetRunObjectInfos(&host.record, &info), 1);
+        EXPECT_EQ(module->api.GetRunObjectInfos(host->Record(), &info), 1);
         return info;
     }
     static std::string Identifier(const Host::RunObjectInfo& info) {
@@ -33,13 +35,13 @@ class Module : public ::testing::Test {
     }
 
     TempTree tree;
-    FakeHost host;
+    std::unique_ptr<SimHost> host;
     std::unique_ptr<LoadedModule> module;
 };
 
 TEST_F(Module, InitializesFromItsResources) {
     Load();
-    ASSERT_EQ(module->api.Initialize(&host.record, 0), 0);
+    ASSERT_EQ(module->api.Initialize(host->Record(), 0), 0);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(Widen(module->Report().definitionPath), L"");
     const Host::RunObjectInfo info = Infos();
@@ -58,7 +60,7 @@ TEST_F(Module, InitializesFromItsResources) {
 TEST_F(Module, AFileBesideTheModuleTakesPrecedence) {
     tree.Write(L"ext\\Quillmoth.json", FixtureDefinition("QMWT"));
     Load();
-    ASSERT_EQ(module->api.Initialize(&host.record, 0), 0);
+    ASSERT_EQ(module->api.Initialize(host->Record(), 0), 0);
     EXPECT_TRUE(Boxes().empty());
     const Host::RunObjectInfo info = Infos();
     EXPECT_EQ(Identifier(info), "QMWT");
@@ -71,16 +73,15 @@ TEST_F(Module, AFileBesideTheModuleTakesPrecedence) {
 TEST_F(Module, TheLanguagesFileWinsOverThePlainOne) {
     tree.Write(L"ext\\Quillmoth.json", FixtureDefinition("QMWT"));
     tree.Write(L"ext\\Quillmoth.FR.json", FixtureDefinition("QMFR"));
-    host = FakeHost(kOtherVersion);
-    Load();
-    ASSERT_EQ(module->api.Initialize(&host.record, 1), 0);
+    Load(HostOptions(kOtherVersion, true));
+    ASSERT_EQ(module->api.Initialize(host->Record(), 1), 0);
     EXPECT_EQ(Identifier(Infos()), "QMFR");
 }
 
 TEST_F(Module, ABrokenFileBesideTheModuleFailsWithOneBox) {
     tree.Write(L"ext\\Quillmoth.json", "{ \"Identifier\": ");
     Load();
-    EXPECT_EQ(module->api.Initialize(&host.record, 0), -1);
+    EXPECT_EQ(module->api.Initialize(host->Record(), 0), -1);
     const std::vector<Box> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, L"Error parsing JSON - Quillmoth");
@@ -125,9 +126,9 @@ std::wstring Describe(Win32::Menu menu, const std::wstring& indent = L"") {
 TEST_F(Module, MenusFollowTheDefinition) {
     tree.Write(L"ext\\Quillmoth.json", FixtureDefinition("QMWT"));
     Load();
-    ASSERT_EQ(module->api.Initialize(&host.record, 0), 0);
+    ASSERT_EQ(module->api.Initialize(host->Record(), 0), 0);
 
-    Win32::Menu actions = module->api.GetActionMenu(&host.record, nullptr, nullptr);
+    Win32::Menu actions = module->api.GetActionMenu(host->Record(), nullptr, nullptr);
     ASSERT_NE(actions, nullptr);
     EXPECT_EQ(Describe(actions), L"---\n"
                                  L"> Group\n"
@@ -138,10 +139,10 @@ TEST_F(Module, MenusFollowTheDefinition) {
                                  L"---\n");
     EXPECT_EQ(GetMenuItemID(actions, 1), 0xFFFFFFFFu) << "a submenu has no command";
     EXPECT_TRUE(State(actions, 1) & kPopup);
-    EXPECT_EQ(module->api.GetActionCodeFromMenu(&host.record, 25001), 1);
+    EXPECT_EQ(module->api.GetActionCodeFromMenu(host->Record(), 25001), 1);
 
-    Win32::Menu conditions = module->api.GetConditionMenu(&host.record, nullptr, nullptr);
-    Win32::Menu expressions = module->api.GetExpressionMenu(&host.record, nullptr, nullptr);
+    Win32::Menu conditions = module->api.GetConditionMenu(host->Record(), nullptr, nullptr);
+    Win32::Menu expressions = module->api.GetExpressionMenu(host->Record(), nullptr, nullptr);
     ASSERT_NE(conditions, nullptr);
     ASSERT_NE(expressions, nullptr);
     EXPECT_EQ(Describe(conditions), L"26000 On thing\n");
@@ -149,10 +150,11 @@ TEST_F(Module, MenusFollowTheDefinition) {
     EXPECT_EQ(GetMenuItemCount(GetSubMenu(expressions, 0)), 0);
 
     // Each request is a fresh copy the host owns and may destroy.
-    Win32::Menu again = module->api.GetActionMenu(&host.record, nullptr, nullptr);
+    Win32::Menu again = module->api.GetActionMenu(host->Record(), nullptr, nullptr);
     EXPECT_NE(again, actions);
     EXPECT_TRUE(DestroyMenu(actions));
-    EXPECT_EQ(Describe(again), Describe(module->api.GetActionMenu(&host.record, nullptr, nullptr)));
+    EXPECT_EQ(Describe(again),
+              Describe(module->api.GetActionMenu(host->Record(), nullptr, nullptr)));
     DestroyMenu(again);
     DestroyMenu(conditions);
     DestroyMenu(expressions);
@@ -160,8 +162,8 @@ TEST_F(Module, MenusFollowTheDefinition) {
 
 TEST_F(Module, TheEmbeddedActionMenuOffersPasteCapture) {
     Load();
-    ASSERT_EQ(module->api.Initialize(&host.record, 0), 0);
-    Win32::Menu actions = module->api.GetActionMenu(&host.record, nullptr, nullptr);
+    ASSERT_EQ(module->api.Initialize(host->Record(), 0), 0);
+    Win32::Menu actions = module->api.GetActionMenu(host->Record(), nullptr, nullptr);
     ASSERT_NE(actions, nullptr);
     EXPECT_NE(Describe(actions).find(L"> Paste Capture\n  25003 Enable Paste Capture\n"),
               std::wstring::npos)
@@ -170,10 +172,9 @@ TEST_F(Module, TheEmbeddedActionMenuOffersPasteCapture) {
 }
 
 TEST_F(Module, AnIncompatibleHostGetsNoMenu) {
-    Load();
-    ASSERT_EQ(module->api.Initialize(&host.record, 0), 0);
-    FakeHost::versionWord = 0x02050000 | 253; // one build too old
-    EXPECT_EQ(module->api.GetActionMenu(&host.record, nullptr, nullptr), nullptr);
+    Load(HostOptions(0x02050000 | 253)); // one build too old
+    ASSERT_EQ(module->api.Initialize(host->Record(), 0), 0);
+    EXPECT_EQ(module->api.GetActionMenu(host->Record(), nullptr, nullptr), nullptr);
 }
 
 // --- The icon, through the stand-in mmfs2.dll's ordinals ----------------------------
@@ -214,7 +215,7 @@ struct IconImport {
 TEST_F(Module, ImportsTheEmbeddedIconThroughMmfs2) {
     Load();
     ASSERT_TRUE(IconImport::Hook(module->Handle()));
-    ASSERT_EQ(module->api.Initialize(&host.record, 0), 0);
+    ASSERT_EQ(module->api.Initialize(host->Record(), 0), 0);
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(IconImport::bytes, ReadBytes(SourceFolder() / "resources/Icon.png"));
     EXPECT_NE(IconImport::imported, 0);
@@ -226,7 +227,7 @@ TEST_F(Module, AnUnreadableIconBesideTheModuleIsReported) {
     tree.Write(L"ext\\Quillmoth.png", "not a PNG at all");
     Load();
     ASSERT_TRUE(IconImport::Hook(module->Handle()));
-    ASSERT_EQ(module->api.Initialize(&host.record, 0), 0) << "the icon does not fail Initialize";
+    ASSERT_EQ(module->api.Initialize(host->Record(), 0), 0) << "the icon does not fail Initialize";
     EXPECT_EQ(IconImport::bytes, "not a PNG at all");
     EXPECT_EQ(IconImport::imported, 0);
     const std::vector<Box> boxes = Boxes();
@@ -241,7 +242,7 @@ TEST_F(Module, AnUnreadableIconBesideTheModuleIsReported) {
 TEST_F(Module, InvalidParameterLogsUtf8AndShowsABox) {
     Load();
     ASSERT_NE(module->api.InvalidParameter, nullptr);
-    ASSERT_EQ(module->api.Initialize(&host.record, 0), 0);
+    ASSERT_EQ(module->api.Initialize(host->Record(), 0), 0);
     ClearRecords();
     module->api.InvalidParameter(nullptr, nullptr, nullptr, 0, 0);
 

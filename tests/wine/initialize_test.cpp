@@ -57,6 +57,21 @@ TEST_F(Module, InitializesFromItsResources) {
     EXPECT_NE(info.Actions[11], nullptr);
 }
 
+// Called through stdcall pointers across the DLL boundary: a convention mismatch would
+// leave the stack unbalanced here.
+TEST_F(Module, AnswersTheHostsInfoCodes) {
+    Load();
+    const struct {
+        int32_t code;
+        uint32_t answer;
+    } cases[] = {{0, 0x300}, {1, 0}, {2, 0x100}, {5, 0}, {6, 2}, {7, 254}, {8, 1}, {9, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(module->api.GetInfos(c.code), c.answer) << "code " << c.code;
+    const char16_t** dependencies = module->api.GetDependencies();
+    ASSERT_NE(dependencies, nullptr);
+    EXPECT_EQ(dependencies[0], nullptr);
+}
+
 TEST_F(Module, AFileBesideTheModuleTakesPrecedence) {
     tree.Write(L"ext\\Quillmoth.json", FixtureDefinition("QMWT"));
     Load();

@@ -3,7 +3,6 @@
 // ModuleExports fills its table exactly as GetProcAddress does under Wine) and gives
 // the simulated host the OS steering it needs (gLinkedPlatform).
 #include "framework/core/diagnostics.h"
-#include "host/surfaces.h"
 #include "platform/sim/sim_control.h"
 #include "simhost/linked_platform.h"
 #include "simhost/module_exports.h"
@@ -50,10 +49,6 @@ const LinkedPlatform kLinked = {&ModulePath, &AfterLoad, &SetEditorLanguage, &Pr
                                 &TakeBoxes};
 
 bool RegisterExports() {
-    // The module imports the host's surface functions, and its objects come after this
-    // library in the link: naming one here takes the surfaces along with this file.
-    Sim::RegisterModuleFunction("mmfs2!Mmfs2_NewSurface",
-                                reinterpret_cast<void*>(&Mmfs2_NewSurface));
 #define SIMHOST_REGISTER(name) Sim::RegisterModuleFunction(#name, reinterpret_cast<void*>(&::name));
     SIMHOST_MODULE_EXPORTS(SIMHOST_REGISTER)
     SIMHOST_REGISTER(Kestrune_Invalid_Parameter)

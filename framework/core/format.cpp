@@ -170,7 +170,7 @@ class Output {
 
 enum class Length { None, H, HH, L, LL, Z };
 
-struct Spec {
+struct Directive {
     bool left = false, plus = false, space = false, zero = false, alternate = false;
     size_t width = 0;
     bool hasPrecision = false;
@@ -247,8 +247,8 @@ void Pad(Output& out, size_t contentLength, size_t width, char16_t unit) {
     if (width > contentLength) out.Repeat(unit, width - contentLength);
 }
 
-void WriteInteger(Output& out, const Spec& spec, uint64_t bits) {
-    const bool signedConversion = spec.conversion == u'd' || spec.conversion == u'i';
+void WriteInteger(Output& out, const Directive& directive, uint64_t bits) {
+    const bool signedConversion = directive.conversion == u'd' || directive.conversion == u'i';
     bool negative = false;
     uint64_t magnitude = bits;
     if (signedConversion && static_cast<int64_t>(bits) < 0) {
@@ -257,21 +257,21 @@ void WriteInteger(Output& out, const Spec& spec, uint64_t bits) {
     }
     unsigned base = 10;
     const char* digitSet = "0123456789abcdef";
-    if (spec.conversion == u'x') {
+    if (directive.conversion == u'x') {
         base = 16;
-    } else if (spec.conversion == u'X') {
+    } else if (directive.conversion == u'X') {
         base = 16;
         digitSet = "0123456789ABCDEF";
-    } else if (spec.conversion == u'o') {
+    } else if (directive.conversion == u'o') {
         base = 8;
     }
     char digits[24];
     size_t digitCount = 0;
     for (uint64_t v = magnitude; v != 0; v /= base)
         digits[digitCount++] = digitSet[v % base];
-    const size_t minimumDigits = spec.hasPrecision ? spec.precision : 1;
+    const size_t minimumDigits = directive.hasPrecision ? directive.precision : 1;
     size_t zeros = minimumDigits > digitCount ? minimumDigits - digitCount : 0;
-    if (spec.conversion == u'o' && spec.alternate && zeros == 0 &&
+    if (directive.conversion == u'o' && directive.alternate && zeros == 0 &&
         (digitCount == 0 || digits[digitCount - 1] != '0'))
         zeros = 1;
 
@@ -280,23 +280,25 @@ void WriteInteger(Output& out, const Spec& spec, uint64_t bits) {
     if (signedConversion) {
         if (negative)
             prefix[prefixLength++] = '-';
-        else if (spec.plus)
+        else if (directive.plus)
             prefix[prefixLength++] = '+';
-        else if (spec.space)
+        else if (directive.space)
             prefix[prefixLength++] = ' ';
-    } else if (spec.alternate && base == 16 && magnitude != 0) {
+    } else if (directive.alternate && base == 16 && magnitude != 0) {
         prefix[prefixLength++] = '0';
-        prefix[prefixLength++] = spec.conversion == u'X' ? 'X' : 'x';
+        prefix[prefixLength++] = directive.conversion == u'X' ? 'X' : 'x';
     }
 
     const size_t length = prefixLength + zeros + digitCount;
-    if (!spec.left && !(spec.zero && !spec.hasPrecision)) Pad(out, length, spec.width, u' ');
+    if (!directive.left && !(directive.zero && !directive.hasPrecision))
+        Pad(out, length, directive.width, u' ');
     out.PutAscii(prefix, prefixLength);
-    if (!spec.left && spec.zero && !spec.hasPrecision) Pad(out, length, spec.width, u'0');
+    if (!directive.left && directive.zero && !directive.hasPrecision)
+        Pad(out, length, directive.width, u'0');
     out.Repeat(u'0', zeros);
     while (digitCount > 0)
         out.Put(static_cast<unsigned char>(digits[--digitCount]));
-    if (spec.left) Pad(out, length, spec.width, u' ');
+    if (directive.left) Pad(out, length, directive.width, u' ');
 }
 
 // Bytes a UTF-8 sequence with this lead byte takes when it is valid.
@@ -334,31 +336,31 @@ template <typename Sink> void WalkUtf8(const char* text, size_t limitBytes, Sink
     }
 }
 
-void WriteText8(Output& out, const Spec& spec, const char* text) {
+void WriteText8(Output& out, const Directive& directive, const char* text) {
     if (!text) text = "(null)";
-    const size_t limit = spec.hasPrecision ? spec.precision : SIZE_MAX;
+    const size_t limit = directive.hasPrecision ? directive.precision : SIZE_MAX;
     size_t units = 0;
     WalkUtf8(text, limit, [&](char16_t) { ++units; });
-    if (!spec.left) Pad(out, units, spec.width, u' ');
+    if (!directive.left) Pad(out, units, directive.width, u' ');
     WalkUtf8(text, limit, [&](char16_t unit) { out.Put(unit); });
-    if (spec.left) Pad(out, units, spec.width, u' ');
+    if (directive.left) Pad(out, units, directive.width, u' ');
 }
 
-void WriteText16(Output& out, const Spec& spec, const char16_t* text) {
+void WriteText16(Output& out, const Directive& directive, const char16_t* text) {
     if (!text) text = u"(null)";
-    const size_t limit = spec.hasPrecision ? spec.precision : SIZE_MAX;
+    const size_t limit = directive.hasPrecision ? directive.precision : SIZE_MAX;
     size_t units = 0;
     while (units < limit && text[units] != 0)
         ++units;
-    if (!spec.left) Pad(out, units, spec.width, u' ');
+    if (!directive.left) Pad(out, units, directive.width, u' ');
     for (size_t i = 0; i < units; ++i)
         out.Put(text[i]);
-    if (spec.left) Pad(out, units, spec.width, u' ');
+    if (directive.left) Pad(out, units, directive.width, u' ');
 }
 
-bool WriteCharacter(Output& out, const Spec& spec, const FormatArg& arg) {
+bool WriteCharacter(Output& out, const Directive& directive, const FormatArg& arg) {
     char16_t unit;
-    if (spec.length == Length::H) {
+    if (directive.length == Length::H) {
         // An 8-bit character: one byte, which alone is UTF-8 only when it is ASCII.
         uint64_t byte;
         if (arg.kind == FormatArg::Kind::Char8)
@@ -366,7 +368,7 @@ bool WriteCharacter(Output& out, const Spec& spec, const FormatArg& arg) {
         else if (!TakeInteger(arg, Length::HH, false, &byte))
             return false;
         unit = byte < 0x80 ? static_cast<char16_t>(byte) : u'\xFFFD';
-    } else if (spec.length == Length::None || spec.length == Length::L) {
+    } else if (directive.length == Length::None || directive.length == Length::L) {
         if (arg.kind == FormatArg::Kind::Char16) {
             unit = static_cast<char16_t>(arg.u);
         } else if (arg.kind == FormatArg::Kind::Char8) {
@@ -379,45 +381,45 @@ bool WriteCharacter(Output& out, const Spec& spec, const FormatArg& arg) {
     } else {
         return false;
     }
-    if (!spec.left) Pad(out, 1, spec.width, u' ');
+    if (!directive.left) Pad(out, 1, directive.width, u' ');
     out.Put(unit);
-    if (spec.left) Pad(out, 1, spec.width, u' ');
+    if (directive.left) Pad(out, 1, directive.width, u' ');
     return true;
 }
 
-void WritePointer(Output& out, Spec spec, const void* pointer) {
+void WritePointer(Output& out, Directive directive, const void* pointer) {
     // Windows prints a pointer as all its hex digits, upper case, without a prefix.
-    spec.conversion = u'X';
-    spec.hasPrecision = true;
-    spec.precision = 2 * sizeof(void*);
-    spec.alternate = false;
-    WriteInteger(out, spec, reinterpret_cast<uintptr_t>(pointer));
+    directive.conversion = u'X';
+    directive.hasPrecision = true;
+    directive.precision = 2 * sizeof(void*);
+    directive.alternate = false;
+    WriteInteger(out, directive, reinterpret_cast<uintptr_t>(pointer));
 }
 
-bool WriteDouble(Output& out, const Spec& spec, double value) {
+bool WriteDouble(Output& out, const Directive& directive, double value) {
     char narrow[32];
     size_t n = 0;
     narrow[n++] = '%';
-    if (spec.left) narrow[n++] = '-';
-    if (spec.plus) narrow[n++] = '+';
-    if (spec.space) narrow[n++] = ' ';
-    if (spec.zero) narrow[n++] = '0';
-    if (spec.alternate) narrow[n++] = '#';
+    if (directive.left) narrow[n++] = '-';
+    if (directive.plus) narrow[n++] = '+';
+    if (directive.space) narrow[n++] = ' ';
+    if (directive.zero) narrow[n++] = '0';
+    if (directive.alternate) narrow[n++] = '#';
     narrow[n++] = '*';
-    if (spec.hasPrecision) {
+    if (directive.hasPrecision) {
         narrow[n++] = '.';
         narrow[n++] = '*';
     }
-    narrow[n++] = static_cast<char>(spec.conversion);
+    narrow[n++] = static_cast<char>(directive.conversion);
     narrow[n] = 0;
-    const int width = static_cast<int>(spec.width);
-    const int precision = static_cast<int>(spec.precision);
-    const int needed = spec.hasPrecision
+    const int width = static_cast<int>(directive.width);
+    const int precision = static_cast<int>(directive.precision);
+    const int needed = directive.hasPrecision
                            ? std::snprintf(nullptr, 0, narrow, width, precision, value)
                            : std::snprintf(nullptr, 0, narrow, width, value);
     if (needed < 0) return false;
     std::vector<char> text(static_cast<size_t>(needed) + 1);
-    if (spec.hasPrecision)
+    if (directive.hasPrecision)
         std::snprintf(text.data(), text.size(), narrow, width, precision, value);
     else
         std::snprintf(text.data(), text.size(), narrow, width, value);
@@ -453,55 +455,56 @@ bool ReadField(const char16_t*& p, const FormatArg* args, size_t count, size_t& 
 
 // Formats one conversion starting after '%'; answers false for a bad format or argument.
 bool Convert(Output& out, const char16_t*& p, const FormatArg* args, size_t count, size_t& next) {
-    Spec spec;
+    Directive directive;
     for (;; ++p) {
         if (*p == u'-')
-            spec.left = true;
+            directive.left = true;
         else if (*p == u'+')
-            spec.plus = true;
+            directive.plus = true;
         else if (*p == u' ')
-            spec.space = true;
+            directive.space = true;
         else if (*p == u'0')
-            spec.zero = true;
+            directive.zero = true;
         else if (*p == u'#')
-            spec.alternate = true;
+            directive.alternate = true;
         else
             break;
     }
     bool negative;
-    if (!ReadField(p, args, count, next, &negative, &spec.width)) return false;
-    if (negative) spec.left = true;
+    if (!ReadField(p, args, count, next, &negative, &directive.width)) return false;
+    if (negative) directive.left = true;
     if (*p == u'.') {
         ++p;
-        if (!ReadField(p, args, count, next, &negative, &spec.precision)) return false;
+        if (!ReadField(p, args, count, next, &negative, &directive.precision)) return false;
         // A negative precision from '*' counts as none, as in C.
-        spec.hasPrecision = !negative;
+        directive.hasPrecision = !negative;
     }
     if (p[0] == u'h' && p[1] == u'h') {
-        spec.length = Length::HH;
+        directive.length = Length::HH;
         p += 2;
     } else if (p[0] == u'h') {
-        spec.length = Length::H;
+        directive.length = Length::H;
         ++p;
     } else if (p[0] == u'l' && p[1] == u'l') {
-        spec.length = Length::LL;
+        directive.length = Length::LL;
         p += 2;
     } else if (p[0] == u'l') {
-        spec.length = Length::L;
+        directive.length = Length::L;
         ++p;
     } else if (p[0] == u'z') {
-        spec.length = Length::Z;
+        directive.length = Length::Z;
         ++p;
     }
-    spec.conversion = *p;
-    if (spec.conversion == 0) return false;
+    directive.conversion = *p;
+    if (directive.conversion == 0) return false;
     ++p;
 
-    if (spec.conversion == u'%') return spec.length == Length::None && (out.Put(u'%'), true);
+    if (directive.conversion == u'%')
+        return directive.length == Length::None && (out.Put(u'%'), true);
     if (next >= count) return false;
     const FormatArg& arg = args[next++];
 
-    switch (spec.conversion) {
+    switch (directive.conversion) {
     case u'd':
     case u'i':
     case u'u':
@@ -509,31 +512,31 @@ bool Convert(Output& out, const char16_t*& p, const FormatArg* args, size_t coun
     case u'x':
     case u'X': {
         uint64_t bits;
-        const bool signedConversion = spec.conversion == u'd' || spec.conversion == u'i';
-        if (!TakeInteger(arg, spec.length, signedConversion, &bits)) return false;
-        WriteInteger(out, spec, bits);
+        const bool signedConversion = directive.conversion == u'd' || directive.conversion == u'i';
+        if (!TakeInteger(arg, directive.length, signedConversion, &bits)) return false;
+        WriteInteger(out, directive, bits);
         return true;
     }
     case u'c':
-        return WriteCharacter(out, spec, arg);
+        return WriteCharacter(out, directive, arg);
     case u's':
-        if (spec.length == Length::H) {
+        if (directive.length == Length::H) {
             if (arg.kind != FormatArg::Kind::Text8) return false;
-            WriteText8(out, spec, arg.text8);
+            WriteText8(out, directive, arg.text8);
             return true;
         }
-        if (spec.length != Length::None && spec.length != Length::L) return false;
+        if (directive.length != Length::None && directive.length != Length::L) return false;
         if (arg.kind != FormatArg::Kind::Text16) return false;
-        WriteText16(out, spec, arg.text16);
+        WriteText16(out, directive, arg.text16);
         return true;
     case u'p':
-        if (spec.length != Length::None) return false;
+        if (directive.length != Length::None) return false;
         if (arg.kind == FormatArg::Kind::Pointer)
-            WritePointer(out, spec, arg.pointer);
+            WritePointer(out, directive, arg.pointer);
         else if (arg.kind == FormatArg::Kind::Text8)
-            WritePointer(out, spec, arg.text8);
+            WritePointer(out, directive, arg.text8);
         else if (arg.kind == FormatArg::Kind::Text16)
-            WritePointer(out, spec, arg.text16);
+            WritePointer(out, directive, arg.text16);
         else
             return false;
         return true;
@@ -545,10 +548,10 @@ bool Convert(Output& out, const char16_t*& p, const FormatArg* args, size_t coun
     case u'G':
     case u'a':
     case u'A':
-        if ((spec.length != Length::None && spec.length != Length::L) ||
+        if ((directive.length != Length::None && directive.length != Length::L) ||
             arg.kind != FormatArg::Kind::Double)
             return false;
-        return WriteDouble(out, spec, arg.d);
+        return WriteDouble(out, directive, arg.d);
     default:
         // %n among others: writing through an argument is never allowed.
         return false;

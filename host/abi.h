@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-static_assert(sizeof(void*) == 4, "the host only ever loads 32-bit modules: build with -m32 or i686 mingw");
+static_assert(sizeof(void*) == 4,
+              "the host only ever loads 32-bit modules: build with -m32 or i686 mingw");
 
 #if defined(__GNUC__) && defined(__i386__)
 #define KESTRUNE_STDCALL __attribute__((stdcall))

@@ -10,7 +10,7 @@ namespace Host {
 using VersionFunction = uint32_t(KESTRUNE_STDCALL*)();
 // Call-function service: edPtr, function number, three arguments.
 using CallFunctionService = intptr_t(KESTRUNE_STDCALL*)(void* edPtr, int32_t function, intptr_t a,
-                                                  intptr_t b, intptr_t c);
+                                                        intptr_t b, intptr_t c);
 
 // Codes of the call-function service.
 enum : int32_t {
@@ -25,9 +25,9 @@ enum : int32_t {
 struct ImageEditRequest;
 // Image editors: answer 1 when the user confirmed.
 using EditImageFunction = int32_t(KESTRUNE_STDCALL*)(void* edPtr, ImageEditRequest* request,
-                                                      void* parentWindow);
+                                                     void* parentWindow);
 using EditImageListFunction = int32_t(KESTRUNE_STDCALL*)(void* edPtr, ImageEditRequest* request,
-                                                          void* parentWindow);
+                                                         void* parentWindow);
 
 // Host main record. The host fills it; the module only reads it.
 struct MainRecord {
@@ -129,25 +129,24 @@ static_assert(sizeof(EventParam) == 4, "");
 constexpr size_t kEventParamValueOffset = 4;
 
 using ActionFunction = int32_t(KESTRUNE_STDCALL*)(RunData* rd, int32_t value1, int32_t value2);
-using ConditionFunction = int32_t(KESTRUNE_STDCALL*)(RunData* rd, int32_t value1,
-                                                     int32_t value2);
+using ConditionFunction = int32_t(KESTRUNE_STDCALL*)(RunData* rd, int32_t value1, int32_t value2);
 using ExpressionFunction = int32_t(KESTRUNE_STDCALL*)(RunData* rd, int32_t value);
 
 // Run-object information record, filled by GetRunObjectInfos.
 struct RunObjectInfo {
-    ConditionFunction* Conditions; // 0
-    ActionFunction* Actions;       // 4
+    ConditionFunction* Conditions;   // 0
+    ActionFunction* Actions;         // 4
     ExpressionFunction* Expressions; // 8
-    uint16_t ConditionCount;       // 12
-    uint16_t ActionCount;          // 14
-    uint16_t ExpressionCount;      // 16
-    uint16_t EditDataSize;         // 18
-    uint32_t ObjectFlags;          // 20
-    uint8_t Priority;              // 24
-    uint8_t Unused25;              // 25: not written
-    uint16_t Preferences;          // 26
-    uint32_t Identifier;           // 28
-    uint16_t Version;              // 32
+    uint16_t ConditionCount;         // 12
+    uint16_t ActionCount;            // 14
+    uint16_t ExpressionCount;        // 16
+    uint16_t EditDataSize;           // 18
+    uint32_t ObjectFlags;            // 20
+    uint8_t Priority;                // 24
+    uint8_t Unused25;                // 25: not written
+    uint16_t Preferences;            // 26
+    uint32_t Identifier;             // 28
+    uint16_t Version;                // 32
     uint16_t Unused34;
 };
 static_assert(offsetof(RunObjectInfo, Conditions) == 0, "");

@@ -14,9 +14,9 @@
 #endif
 
 namespace Host {
-struct Surface;       // a host image surface
-struct SurfaceProto;  // a surface prototype (pixel format and driver)
-struct MemoryFile;    // a host file over a block of memory
+struct Surface;      // a host image surface
+struct SurfaceProto; // a surface prototype (pixel format and driver)
+struct MemoryFile;   // a host file over a block of memory
 struct SurfaceRect {
     int32_t Left, Top, Right, Bottom;
 };

@@ -21,7 +21,7 @@ enum json_type : int32_t {
 struct json_value;
 
 struct json_object_entry {
-    const char* name;  // zero-terminated UTF-8 key
+    const char* name; // zero-terminated UTF-8 key
     json_value* value;
 };
 
@@ -55,7 +55,9 @@ struct json_value {
     // Element by index, or json_none_value.
     const json_value& operator[](int32_t index) const;
     // Member or element count; 0 for every other type.
-    uint32_t Count() const { return (type == json_object || type == json_array) ? u.array.length : 0; }
+    uint32_t Count() const {
+        return (type == json_object || type == json_array) ? u.array.length : 0;
+    }
 };
 static_assert(offsetof(json_value, parent) == 0, "");
 static_assert(offsetof(json_value, type) == 4, "");

@@ -439,24 +439,24 @@ seek_value:
         node->u.string.length = static_cast<uint32_t>(length);
         StashSize(node->u.string.ptr, static_cast<size_t>(after - p) - 2);
         p = after;
-        goto after_value;
+        goto after_scalar;
     }
     case 't':
         if (p[1] != 'r' || p[2] != 'u' || p[3] != 'e') goto unknown_value;
         if (!NewNode(json_boolean, top, node)) goto fail;
         node->u.boolean = 1;
         p += 4;
-        goto after_value;
+        goto after_scalar;
     case 'f':
         if (p[1] != 'a' || p[2] != 'l' || p[3] != 's' || p[4] != 'e') goto unknown_value;
         if (!NewNode(json_boolean, top, node)) goto fail;
         p += 5;
-        goto after_value;
+        goto after_scalar;
     case 'n':
         if (p[1] != 'u' || p[2] != 'l' || p[3] != 'l') goto unknown_value;
         if (!NewNode(json_null, top, node)) goto fail;
         p += 4;
-        goto after_value;
+        goto after_scalar;
     case '-':
     case '0':
     case '1':
@@ -471,7 +471,7 @@ seek_value:
         if (!NewNode(json_integer, top, node)) goto fail;
         p = ReadNumber(p, node);
         if (p == nullptr) goto fail;
-        goto after_value;
+        goto after_scalar;
     default:
         FailLineChar(p, "Unexpected %c when seeking value", c);
         goto fail;
@@ -481,6 +481,13 @@ unknown_value:
     FailLineChar(p, "Unknown value");
     goto fail;
 
+after_scalar:
+    // Pass 2 resumes past the scalar and the white space after it: the node's parent is
+    // free to hold that position until pass 2 sets it again.
+    KESTRUNE_SKIP_WHITE();
+    node->parent = reinterpret_cast<json_value*>(const_cast<unsigned char*>(p));
+    goto after_white;
+
 close:
     // The innermost open value is complete.
     top = top->parent;
@@ -488,6 +495,7 @@ close:
 
 after_value:
     KESTRUNE_SKIP_WHITE();
+after_white:
     if (top == nullptr) {
         if (c != '\0') {
             FailLineChar(p, "Trailing garbage: `%c`", c);
@@ -598,6 +606,10 @@ class SecondPass {
     json_value* Run();
 
   private:
+    // Where pass 1 left the text after a scalar and its trailing white space.
+    static const unsigned char* ResumePoint(const json_value* node) {
+        return reinterpret_cast<const unsigned char*>(node->parent);
+    }
     json_value* Take() {
         json_value* const node = next_;
         next_ = node->_reserved.next_alloc;
@@ -682,37 +694,31 @@ seek_value:
     }
     case '"': {
         node = Take();
+        const unsigned char* const resume = ResumePoint(node);
+        node->parent = top;
         const size_t length = node->u.string.length;
         const size_t raw = StashedSize(node->u.string.ptr);
         char* const buffer = static_cast<char*>(std::malloc(length + 1));
         if (buffer == nullptr) return Fail(node, top);
         if (raw == length) {
             std::memcpy(buffer, p + 1, length);
-            p += raw + 2;
         } else {
             char* out = buffer;
-            p = DecodeString(p, end_, out);
+            DecodeString(p, end_, out);
         }
         buffer[length] = '\0';
         node->u.string.ptr = buffer;
-        goto complete;
+        p = resume;
+        c = *p;
+        goto complete_white;
     }
-    case 't':
-    case 'n':
-        node = Take();
-        p += 4;
-        goto complete;
-    case 'f':
-        node = Take();
-        p += 5;
-        goto complete;
     default:
-        // A number: its value is already in the node.
+        // A number or a literal: its value is already in the node.
         node = Take();
-        do
-            ++p;
-        while (IsNumberByte(*p));
-        goto complete;
+        p = ResumePoint(node);
+        c = *p;
+        node->parent = top;
+        goto complete_white;
     }
 
 close:
@@ -727,6 +733,15 @@ complete:
     }
     Attach(node, top);
     KESTRUNE_SKIP_WHITE();
+    goto next;
+
+complete_white:
+    if (top == nullptr) {
+        root = node;
+        goto done;
+    }
+    Attach(node, top);
+next:
     if (c == ',') {
         ++p;
         if (top->type == json_array) goto seek_value;

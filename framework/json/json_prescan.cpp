@@ -66,7 +66,13 @@ bool StripJSONComments(const char* text, size_t length, ParseText& out, char* me
         copied += to - runStart;
     };
 
+    // Only a slash followed by a slash or a star can open a comment, wherever the strings
+    // lie; a text without one (slashes in web addresses, say) needs no string tracking.
     size_t slash = Find(text, 0, length, '/');
+    while (slash < length &&
+           (slash + 1 >= length || (text[slash + 1] != '/' && text[slash + 1] != '*')))
+        slash = Find(text, slash + 1, length, '/');
+    if (slash < length) slash = Find(text, 0, length, '/');
     size_t quote = slash == length ? length : Find(text, 0, length, '"');
     size_t i = 0;
     bool inString = false;

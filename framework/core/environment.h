@@ -46,6 +46,11 @@ PathView ModuleFolder(FolderMode mode);
 // The host executable's path, with the stdrt.exe redirection. Cached.
 PathView HostExecutablePath();
 
+// '\' or '/': Windows accepts either between path parts.
+inline bool IsPathSeparator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
+
 // Shortens view by suffix when it ends with it (ASCII case ignored).
 bool StripSuffix(PathView& view, const char16_t* suffix);
 bool EndsWithText(PathView view, const char16_t* suffix);

@@ -23,18 +23,11 @@ std::mutex& LogMutex() {
 }
 char16_t LogBuffer[kLogCapacity];
 
-size_t Length(const char16_t* text) {
-    size_t n = 0;
-    while (text[n])
-        ++n;
-    return n;
-}
-
 // Marks a cut line and gives it back the line ending of its format.
 void MarkTruncated(const char16_t* format) {
     for (size_t i = 0; kTruncatedMarker[i]; ++i)
         LogBuffer[kMarkerStart + i] = kTruncatedMarker[i];
-    const size_t formatLength = Length(format);
+    const size_t formatLength = std::char_traits<char16_t>::length(format);
     if (formatLength >= 2 && format[formatLength - 2] == u'\r') {
         LogBuffer[2045] = u'\r';
         LogBuffer[2046] = u'\n';
@@ -67,7 +60,8 @@ void LogLineArgs(int32_t, const char16_t* format, const FormatArg* args, size_t 
         return;
     }
     try {
-        const std::string narrow = WideToUtf8(LogBuffer, Length(LogBuffer));
+        const std::string narrow =
+            WideToUtf8(LogBuffer, std::char_traits<char16_t>::length(LogBuffer));
         Os::DebugOutputNarrow(narrow.c_str());
     } catch (const std::bad_alloc&) {
         // Nothing can be said without memory; the line is lost.

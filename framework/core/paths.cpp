@@ -29,17 +29,6 @@ char16_t AsciiLower(char16_t c) {
     return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
 }
 
-size_t Length(const char16_t* text) {
-    size_t n = 0;
-    while (text[n])
-        ++n;
-    return n;
-}
-
-bool IsSeparator(char16_t c) {
-    return c == u'\\' || c == u'/';
-}
-
 // The host's runtime copy runs as "<something>.tmp\stdrt.exe" and names the real
 // application on its command line after /SF; without that part the copy is the path.
 std::u16string RedirectStandardRuntime(const std::u16string& path) {
@@ -99,14 +88,14 @@ PathView ModuleFolder(FolderMode mode) {
     }
     const std::u16string& path = cache.modulePath;
     size_t length = path.size();
-    while (length > 0 && !IsSeparator(path[length - 1]))
+    while (length > 0 && !IsPathSeparator(path[length - 1]))
         --length;
     PathView view{path.data(), length};
     if (mode == FolderMode::WithoutUnicode) {
         // Only a whole folder named Unicode goes, not the end of "MyUnicode\".
         PathView stripped = view;
         if (StripSuffix(stripped, u"Unicode\\") &&
-            (stripped.length == 0 || IsSeparator(stripped.text[stripped.length - 1])))
+            (stripped.length == 0 || IsPathSeparator(stripped.text[stripped.length - 1])))
             view = stripped;
     }
     return view;
@@ -124,7 +113,7 @@ PathView HostExecutablePath() {
 
 bool EndsWithText(PathView view, const char16_t* suffix) {
     if (!suffix || (!view.text && view.length)) return false;
-    const size_t suffixLength = Length(suffix);
+    const size_t suffixLength = std::char_traits<char16_t>::length(suffix);
     if (suffixLength > view.length) return false;
     const char16_t* tail = view.text + (view.length - suffixLength);
     for (size_t i = 0; i < suffixLength; ++i)
@@ -134,7 +123,7 @@ bool EndsWithText(PathView view, const char16_t* suffix) {
 
 bool StripSuffix(PathView& view, const char16_t* suffix) {
     if (!EndsWithText(view, suffix)) return false;
-    view.length -= Length(suffix);
+    view.length -= std::char_traits<char16_t>::length(suffix);
     return true;
 }
 

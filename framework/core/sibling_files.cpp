@@ -15,17 +15,6 @@ namespace {
 constexpr size_t kSiblingNameCapacity = 32;
 constexpr char16_t kLoadFailureTitle[] = u"LoadSiblingOrResource fail";
 
-bool IsSeparator(char16_t c) {
-    return c == u'\\' || c == u'/';
-}
-
-size_t Length(const char16_t* text) {
-    size_t n = 0;
-    while (text[n])
-        ++n;
-    return n;
-}
-
 // Candidates beside the module, then beside the host and in its Data/Runtime folder.
 // Every path lives in a 260-unit buffer; one that does not fit is not a candidate.
 std::u16string FindSibling(const char16_t* name) {
@@ -33,14 +22,14 @@ std::u16string FindSibling(const char16_t* name) {
     const uint32_t moduleLength = Os::ModuleFileName(ModuleHandle, modulePath, kPathCapacity);
     if (moduleLength == 0 || moduleLength >= kPathCapacity) return std::u16string();
     size_t dot = moduleLength;
-    while (dot > 0 && modulePath[dot - 1] != u'.' && !IsSeparator(modulePath[dot - 1]))
+    while (dot > 0 && modulePath[dot - 1] != u'.' && !IsPathSeparator(modulePath[dot - 1]))
         --dot;
     if (dot == 0 || modulePath[dot - 1] != u'.')
         return std::u16string(); // a module file name without an extension to replace
     size_t fileStart = dot;
-    while (fileStart > 0 && !IsSeparator(modulePath[fileStart - 1]))
+    while (fileStart > 0 && !IsPathSeparator(modulePath[fileStart - 1]))
         --fileStart;
-    const size_t nameLength = Length(name);
+    const size_t nameLength = std::char_traits<char16_t>::length(name);
 
     // The module's path with everything after its last dot replaced by the name.
     if (dot + nameLength < kPathCapacity) {
@@ -60,7 +49,7 @@ std::u16string FindSibling(const char16_t* name) {
     const uint32_t hostLength = Os::ModuleFileName(nullptr, hostFolder, kPathCapacity);
     if (hostLength == 0 || hostLength >= kPathCapacity) return std::u16string();
     size_t cut = hostLength;
-    while (cut > 0 && !IsSeparator(hostFolder[cut - 1]))
+    while (cut > 0 && !IsPathSeparator(hostFolder[cut - 1]))
         --cut;
     if (cut == 0) return std::u16string();
     hostFolder[cut - 1] = 0;

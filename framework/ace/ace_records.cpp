@@ -1,6 +1,7 @@
 // ACEInfoRecord construction and the parameter-type tables.
 #include "framework/ace/ace_records.h"
 
+#include "framework/core/ascii_text.h"
 #include "framework/core/diagnostics.h"
 #include "framework/core/sdk.h"
 #include "framework/json/language.h"
@@ -69,27 +70,9 @@ constexpr TypeName kExpReturnTypes[] = {
     {"Text", 1, false},    {"String", 1, false}, {"Float", 2, false},
 };
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (LowerAscii(*a) != LowerAscii(*b)) return false;
-    return *a == *b;
-}
-
-// Length of the common prefix when name starts with prefix (case ignored), else 0.
-size_t StartsWithIgnoringCase(const char* name, const char* prefix) {
-    size_t i = 0;
-    for (; prefix[i]; ++i)
-        if (name[i] == '\0' || LowerAscii(name[i]) != LowerAscii(prefix[i])) return 0;
-    return i;
-}
-
 template <size_t N> const TypeName* FindType(const TypeName (&table)[N], const char* name) {
     for (const TypeName& entry : table)
-        if (EqualsIgnoringCase(name, entry.name)) return &entry;
+        if (EqualsNoCase(name, entry.name)) return &entry;
     return nullptr;
 }
 
@@ -214,8 +197,10 @@ uint16_t ParamTypeCode(const char* name, bool* isFloat) {
         if (isFloat) *isFloat = type->isFloat;
         return type->code;
     }
-    if (size_t prefix = StartsWithIgnoringCase(name, "Custom"))
-        return static_cast<uint16_t>(1000 + static_cast<int64_t>(ParseCustomNumber(name + prefix)));
+    static const char kCustom[] = "Custom";
+    if (StartsWithNoCase(name, kCustom))
+        return static_cast<uint16_t>(
+            1000 + static_cast<int64_t>(ParseCustomNumber(name + sizeof kCustom - 1)));
     ErrorBox(u"Kestrune Params error",
              u"Error reading parameter type \"%s\", couldn't match it to a Params value.",
              Utf8ToWide(name, std::char_traits<char>::length(name)));

@@ -4,10 +4,12 @@
 // and a deeply nested definition must not exhaust the host thread's stack.
 #include "framework/ace/editor_menus.h"
 
+#include "framework/core/ascii_text.h"
 #include "framework/core/diagnostics.h"
 #include "platform/os.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -23,15 +25,7 @@ constexpr int32_t kLabelCapacity = 80;
 
 bool IsSeparatorText(const json_value& entry) {
     const char* text = AsText(entry);
-    if (text[0] == '-' && text[1] == '-' && text[2] == '-' && text[3] == '\0') return true;
-    static const char kWord[] = "separator";
-    size_t i = 0;
-    for (; kWord[i]; ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != kWord[i]) return false;
-    }
-    return text[i] == '\0';
+    return std::strcmp(text, "---") == 0 || EqualsNoCase(text, "separator");
 }
 
 // Appends with a UTF-16 copy of the label that lives only for the call.

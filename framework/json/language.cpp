@@ -2,6 +2,7 @@
 // quiet modes, else the first block that carries an About name.
 #include "framework/json/language.h"
 
+#include "framework/core/ascii_text.h"
 #include "framework/core/diagnostics.h"
 #include "framework/core/module_state.h"
 #include "framework/core/sdk.h"
@@ -22,17 +23,6 @@ const json_value* cachedLanguage = &json_none_value;
 // members.
 uint32_t MemberCount(const json_value* root) {
     return (root && root->type == json_object) ? root->u.object.length : 0;
-}
-
-bool EqualsIgnoringAsciiCase(const char* a, size_t aLength, const std::string& b) {
-    if (aLength != b.size()) return false;
-    for (size_t i = 0; i < aLength; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 size_t KeyLength(const json_object_entry& member) {
@@ -64,7 +54,7 @@ const json_value* BlockFromSetting(const json_value* root, std::string setting) 
         for (uint32_t i = 0; i < count; ++i) {
             const json_object_entry& member = root->u.object.values[i];
             if (member.value && member.value->type == json_object &&
-                EqualsIgnoringAsciiCase(member.name, KeyLength(member), entry))
+                KeyLength(member) == entry.size() && EqualsNoCase(member.name, entry.c_str()))
                 return Chosen(member);
         }
     }

@@ -38,10 +38,6 @@ const char* const PropertyTypeNames[kPropertyTypeCount] = {
 
 namespace {
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool IsOneOf(uint32_t code, std::initializer_list<uint32_t> codes) {
     for (uint32_t c : codes)
         if (c == code) return true;
@@ -49,22 +45,6 @@ bool IsOneOf(uint32_t code, std::initializer_list<uint32_t> codes) {
 }
 
 } // namespace
-
-bool EqualsNoCase(const char* text, const char* other) {
-    if (!text) text = "";
-    if (!other) other = "";
-    for (; *text && *other; ++text, ++other)
-        if (LowerAscii(*text) != LowerAscii(*other)) return false;
-    return *text == *other;
-}
-
-bool StartsWithNoCase(const char* text, const char* prefix) {
-    if (!text) text = "";
-    if (!prefix) return true;
-    for (; *prefix; ++text, ++prefix)
-        if (!*text || LowerAscii(*text) != LowerAscii(*prefix)) return false;
-    return true;
-}
 
 int32_t PropertyTypeFromName(const char* name) {
     if (!name || name[0] == '!') return -1;

@@ -2,6 +2,8 @@
 // property code shares. Every name comparison ignores ASCII letter case.
 #pragma once
 
+#include "framework/core/ascii_text.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -44,10 +46,6 @@ constexpr uint32_t kHostTypeBase = 1000;
 
 // Index = type code. Names starting with '!' are reserved and never valid in a definition.
 extern const char* const PropertyTypeNames[kPropertyTypeCount];
-
-// ASCII case-insensitive comparisons; null counts as "".
-bool EqualsNoCase(const char* text, const char* other);
-bool StartsWithNoCase(const char* text, const char* prefix);
 
 // The code of a usable type name (1 to 27), or -1 for a reserved, unknown or null name.
 int32_t PropertyTypeFromName(const char* name);

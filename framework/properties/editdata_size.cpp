@@ -43,14 +43,14 @@ uint16_t GetEDITDATASizeFromJSON() {
         const json_value& property = properties[static_cast<int32_t>(i)];
         const char* type = AsText(property["Type"]);
         size += kEditDataEntryHeadBytes;
-        if (EqualsNoCase(type, "Text") || StartsWithNoCase(type, "Folder") ||
-            EqualsNoCase(type, "Edit button") || EqualsNoCase(type, "Group"))
-            continue;
+        // A checkbox keeps its title; its value lives in the checkbox bits.
+        const bool checkbox = EqualsNoCase(type, "Checkbox");
+        if (IsNoValueType(type) && !checkbox) continue;
 
         const uint64_t title = TextBytes(property["Title"]);
         size += title < kEditDataMaxTitleBytes ? title : kEditDataMaxTitleBytes;
 
-        if (EqualsNoCase(type, "Checkbox")) continue;
+        if (checkbox) continue;
         if (IsStringType(type, true))
             size += TextBytes(property["DefaultState"]);
         else if (EqualsNoCase(type, "Editbox Number") || EqualsNoCase(type, "Edit spin") ||

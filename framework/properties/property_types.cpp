@@ -70,11 +70,21 @@ bool IsNoValueType(const char* name) {
 bool IsConvertibleType(uint32_t storedCode, uint32_t newCode) {
     if (storedCode == newCode) return true;
     // A multi-line text may receive a single-line text, not the reverse.
-    if (IsOneOf(storedCode, {5, 16, 19, 26}) && IsOneOf(newCode, {5, 16, 19, 22, 26})) return true;
-    if (IsOneOf(storedCode, {7, 20, 24}) && IsOneOf(newCode, {7, 20, 24})) return true;
-    if (IsOneOf(storedCode, {6, 11, 12}) && IsOneOf(newCode, {6, 11, 12})) return true;
+    if (IsOneOf(storedCode,
+                {kPropEditString, kPropEditFile, kPropEditImageFile, kPropEditFolder}) &&
+        IsOneOf(newCode, {kPropEditString, kPropEditFile, kPropEditImageFile,
+                          kPropEditStringMultiline, kPropEditFolder}))
+        return true;
+    if (IsOneOf(storedCode, {kPropComboBox, kPropComboBoxButton, kPropComboBoxIcons}) &&
+        IsOneOf(newCode, {kPropComboBox, kPropComboBoxButton, kPropComboBoxIcons}))
+        return true;
+    if (IsOneOf(storedCode, {kPropEditNumber, kPropEditSlider, kPropEditSpin}) &&
+        IsOneOf(newCode, {kPropEditNumber, kPropEditSlider, kPropEditSpin}))
+        return true;
     // An integer or float may become a float; a float never becomes an integer.
-    return IsOneOf(storedCode, {6, 11, 12, 21, 27}) && IsOneOf(newCode, {21, 27});
+    return IsOneOf(storedCode, {kPropEditNumber, kPropEditSlider, kPropEditSpin, kPropEditFloat,
+                                kPropEditSpinFloat}) &&
+           IsOneOf(newCode, {kPropEditFloat, kPropEditSpinFloat});
 }
 
 } // namespace Kestrune

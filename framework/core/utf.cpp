@@ -118,22 +118,35 @@ size_t DecodeUtf8(const char* text, size_t length, char32_t* out) {
     return used;
 }
 
-std::u16string Utf8ToWide(const char* text, size_t length) {
-    if (!text || length == 0) return std::u16string();
-    // Measure first, then convert into exactly that size.
+namespace {
+
+// UTF-16 units that length bytes of UTF-8 become.
+size_t WideLength(const char* text, size_t length) {
     size_t units = 0;
     for (size_t position = 0; position < length;) {
         char32_t character;
         position += DecodeUtf8(text + position, length - position, &character);
         units += WideUnits(character);
     }
-    std::u16string result(units, u'\0');
-    size_t out = 0;
+    return units;
+}
+
+// Converts length bytes into out, which holds WideLength(text, length) units.
+void ConvertToWide(const char* text, size_t length, char16_t* out) {
     for (size_t position = 0; position < length;) {
         char32_t character;
         position += DecodeUtf8(text + position, length - position, &character);
-        out += PutWide(&result[out], character);
+        out += PutWide(out, character);
     }
+}
+
+} // namespace
+
+std::u16string Utf8ToWide(const char* text, size_t length) {
+    if (!text || length == 0) return std::u16string();
+    // Measure first, then convert into exactly that size.
+    std::u16string result(WideLength(text, length), u'\0');
+    ConvertToWide(text, length, &result[0]);
     return result;
 }
 
@@ -177,20 +190,10 @@ char16_t* Utf8ToWideBuffer(char16_t* destination, const char* source, size_t cap
 
 char16_t* Utf8ToWideAlloc(const char* source) {
     const size_t length = source ? std::strlen(source) : 0;
-    size_t units = 1; // the terminator
-    for (size_t position = 0; position < length;) {
-        char32_t character;
-        position += DecodeUtf8(source + position, length - position, &character);
-        units += WideUnits(character);
-    }
+    const size_t units = WideLength(source, length) + 1; // the terminator
     auto* copy = static_cast<char16_t*>(std::calloc(units, sizeof(char16_t)));
     if (!copy) return nullptr;
-    size_t out = 0;
-    for (size_t position = 0; position < length;) {
-        char32_t character;
-        position += DecodeUtf8(source + position, length - position, &character);
-        out += PutWide(copy + out, character);
-    }
+    ConvertToWide(source, length, copy);
     return copy;
 }
 

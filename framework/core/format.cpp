@@ -101,16 +101,10 @@ FormatArg MakeFormatArg(const char16_t* v) {
     return arg;
 }
 FormatArg MakeFormatArg(const std::u16string& v) {
-    FormatArg arg{};
-    arg.kind = FormatArg::Kind::Text16;
-    arg.text16 = v.c_str();
-    return arg;
+    return MakeFormatArg(v.c_str());
 }
 FormatArg MakeFormatArg(const std::string& v) {
-    FormatArg arg{};
-    arg.kind = FormatArg::Kind::Text8;
-    arg.text8 = v.c_str();
-    return arg;
+    return MakeFormatArg(v.c_str());
 }
 FormatArg MakeFormatArg(const void* v) {
     FormatArg arg{};

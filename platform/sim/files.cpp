@@ -138,12 +138,7 @@ PathEntry& EntryLocked(Detail::State& state, const std::string& path) {
 } // namespace
 
 void SetFile(const std::string& path, const std::string& bytes) {
-    Detail::State& state = Detail::GetState();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    PathEntry& entry = EntryLocked(state, path);
-    entry = PathEntry();
-    entry.kind = PathEntry::Kind::File;
-    entry.bytes = bytes;
+    SetShortReadFile(path, bytes, UINT32_MAX);
 }
 
 void SetUnopenableFile(const std::string& path, int32_t crtError, uint32_t win32Error) {

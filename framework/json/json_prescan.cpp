@@ -8,6 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#include <emmintrin.h>
+#define KESTRUNE_JSON_SSE2 1
+#endif
+
 namespace Kestrune {
 namespace JsonDetail {
 
@@ -39,6 +44,65 @@ size_t Find(const char* text, size_t from, size_t limit, char c) {
     return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text) : limit;
 }
 
+// The first slash at or after from that a slash or a star follows, or limit.
+size_t NextOpener(const char* text, size_t from, size_t limit) {
+    for (size_t at = Find(text, from, limit, '/'); at < limit;
+         at = Find(text, at + 1, limit, '/')) {
+        if (at + 1 < limit && (text[at + 1] == '/' || text[at + 1] == '*')) return at;
+    }
+    return limit;
+}
+
+#if defined(KESTRUNE_JSON_SSE2)
+// Sixteen bytes at a time where the processor has SSE2 (the build does not assume it):
+// one bit per quote, XOR-ed together.
+__attribute__((target("sse2"))) uint32_t QuoteBitsSse2(const unsigned char*& p,
+                                                       const unsigned char* last) {
+    const __m128i quote = _mm_set1_epi8('"');
+    uint32_t bits = 0;
+    for (; last - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        bits ^= static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+    }
+    return bits;
+}
+
+bool HasSse2() {
+    static const bool has = __builtin_cpu_supports("sse2");
+    return has;
+}
+#endif
+
+// Whether [from, to) holds an odd number of double quotes that no backslash precedes
+// (the byte before from counts as preceding).
+bool OddUnescapedQuotes(const char* text, size_t from, size_t to) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text) + from;
+    const unsigned char* const last = reinterpret_cast<const unsigned char*>(text) + to;
+    bool odd = false;
+#if defined(KESTRUNE_JSON_SSE2)
+    if (last - p >= 16 && HasSse2()) odd = __builtin_parity(QuoteBitsSse2(p, last)) != 0;
+#endif
+    // Four bytes at a time: the high bit of each lane that holds a quote, XOR-ed together.
+    uint32_t lanes = 0;
+    for (; last - p >= 4; p += 4) {
+        uint32_t word;
+        std::memcpy(&word, p, 4);
+        word ^= 0x22222222u;
+        lanes ^= ~(((word & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | word) & 0x80808080u;
+    }
+    lanes ^= lanes >> 16;
+    lanes ^= lanes >> 8;
+    odd ^= (lanes & 0x80u) != 0;
+    for (; p != last; ++p)
+        odd ^= *p == '"';
+    // Backslashes are rare: each one before a quote takes that quote back out.
+    for (size_t b = Find(text, from != 0 ? from - 1 : 0, to, '\\'); b + 1 < to;
+         b = Find(text, b + 1, to, '\\')) {
+        if (text[b + 1] == '"') odd = !odd;
+    }
+    return odd;
+}
+
 } // namespace
 
 bool StripJSONComments(const char* text, size_t length, ParseText& out, char* message) {
@@ -66,43 +130,21 @@ bool StripJSONComments(const char* text, size_t length, ParseText& out, char* me
         copied += to - runStart;
     };
 
-    // Only a slash followed by a slash or a star can open a comment, wherever the strings
-    // lie; a text without one (slashes in web addresses, say) needs no string tracking.
-    size_t slash = Find(text, 0, length, '/');
-    while (slash < length &&
-           (slash + 1 >= length || (text[slash + 1] != '/' && text[slash + 1] != '*')))
-        slash = Find(text, slash + 1, length, '/');
-    if (slash < length) slash = Find(text, 0, length, '/');
-    size_t quote = slash == length ? length : Find(text, 0, length, '"');
-    size_t i = 0;
+    // Only a slash followed by a slash or a star can open a comment. Whether it stands in
+    // a string is the parity of the quotes before it that no backslash precedes, counted
+    // from the end of the last comment; so only comment openers need looking at.
+    size_t slash = NextOpener(text, 0, length);
+    size_t i = 0; // the in-string state is known here
     bool inString = false;
     while (slash < length) {
+        inString ^= OddUnescapedQuotes(text, i, slash);
+        i = slash;
         if (inString) {
-            // A quote after a backslash does not end the string, whatever came before.
-            size_t q = quote;
-            while (q < length && q > 0 && text[q - 1] == '\\')
-                q = Find(text, q + 1, length, '"');
-            if (q >= length) break; // no slash from here on can open a comment
-            inString = false;
-            i = q + 1;
-            quote = Find(text, i, length, '"');
-            if (slash < i) slash = Find(text, i, length, '/');
+            slash = NextOpener(text, slash + 1, length);
             continue;
         }
-        if (quote < slash) {
-            if (quote == 0 || text[quote - 1] != '\\') inString = true;
-            i = quote + 1;
-            quote = Find(text, i, length, '"');
-            continue;
-        }
-        // An unquoted slash: a comment opens only when a slash or star follows.
         const size_t at = slash;
-        const char next = at + 1 < length ? text[at + 1] : '\0';
-        if (next != '/' && next != '*') {
-            i = at + 1;
-            slash = Find(text, i, length, '/');
-            continue;
-        }
+        const char next = text[at + 1];
         if (copy == nullptr) {
             copy = static_cast<char*>(std::malloc(length + 1));
             if (copy == nullptr) {
@@ -150,8 +192,7 @@ bool StripJSONComments(const char* text, size_t length, ParseText& out, char* me
             i = j + 2;
         }
         runStart = i;
-        slash = Find(text, i, length, '/');
-        if (quote < i) quote = Find(text, i, length, '"');
+        slash = NextOpener(text, i, length);
     }
 
     if (copy == nullptr) {

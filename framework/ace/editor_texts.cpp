@@ -24,9 +24,9 @@ constexpr size_t kInfoCapacity = 260;
 
 const char* const kArrayKeys[] = {"Actions", "Conditions", "Expressions"};
 
-bool Compatible(Host::MainRecord* record) {
-    return record != nullptr && HostIsCompatible(record);
-}
+// The definition's first language block: the root's third member, after "Identifier" and
+// "Dependencies". Taken by position, whatever its key or the other members are.
+constexpr uint32_t kFirstLanguageMember = 2;
 
 void WriteText(char16_t* buffer, int32_t length, const char* text) {
     if (buffer == nullptr || length <= 0) return;
@@ -38,14 +38,14 @@ const json_value& Entry(MenuKind kind, int16_t id) {
 }
 
 void* MenuFor(Host::MainRecord* record, MenuKind kind) {
-    if (!Compatible(record)) return nullptr;
+    if (!HostIsCompatible(record)) return nullptr;
     return CopyMenu(StoredMenu(kind));
 }
 
 // Pointer to the host part of the record (its ID field), or null for an ID without one:
 // a broken entry leaves its kind's list short, and nothing past the list is read.
 void* InfoFor(Host::MainRecord* record, const std::vector<uint16_t*>* list, int16_t id) {
-    if (!Compatible(record) || Tarn::SDKPointer == nullptr || id < 0 ||
+    if (!HostIsCompatible(record) || Tarn::SDKPointer == nullptr || id < 0 ||
         static_cast<size_t>(id) >= list->size())
         return nullptr;
     return (*list)[static_cast<size_t>(id)] + 1;
@@ -53,13 +53,13 @@ void* InfoFor(Host::MainRecord* record, const std::vector<uint16_t*>* list, int1
 
 void StringFor(Host::MainRecord* record, MenuKind kind, int16_t id, char16_t* buffer,
                int16_t length) {
-    if (!Compatible(record)) return;
+    if (!HostIsCompatible(record)) return;
     WriteText(buffer, length, AsText(Entry(kind, id)["Title"]));
 }
 
 void ParamTitleFor(Host::MainRecord* record, MenuKind kind, int16_t id, int16_t param,
                    char16_t* buffer, int16_t length) {
-    if (!Compatible(record)) return;
+    if (!HostIsCompatible(record)) return;
     WriteText(buffer, length,
               AsText(Entry(kind, id)["Parameters"][static_cast<int32_t>(param)][1]));
 }
@@ -132,7 +132,7 @@ KESTRUNE_EXPORT void KESTRUNE_STDCALL GetExpressionParam(Host::MainRecord* recor
 
 KESTRUNE_EXPORT void KESTRUNE_STDCALL GetExpressionTitle(Host::MainRecord* record, int16_t id,
                                                          char16_t* buffer, int16_t length) {
-    if (!Compatible(record)) return;
+    if (!HostIsCompatible(record)) return;
     try {
         std::string title = AsText(Entry(MenuKind::Expression, id)["Title"]);
         // The host opens the argument list itself only when the title already does.
@@ -153,8 +153,8 @@ KESTRUNE_EXPORT void KESTRUNE_STDCALL GetObjInfos(Host::MainRecord* record, void
     if (record == nullptr || record->Application == nullptr) {
         nameSource = &json_none_value;
         const json_value* root = Tarn::SDKPointer ? Tarn::SDKPointer->Json : nullptr;
-        if (root != nullptr && root->type == json_object && root->Count() > 2)
-            nameSource = &(*root->u.object.values[2].value)["About"];
+        if (root != nullptr && root->type == json_object && root->Count() > kFirstLanguageMember)
+            nameSource = &(*root->u.object.values[kFirstLanguageMember].value)["About"];
     }
     WriteText(name, kInfoCapacity, AsText((*nameSource)["Name"]));
     WriteText(author, kInfoCapacity, AsText(about["Author"]));

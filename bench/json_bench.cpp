@@ -6,6 +6,7 @@
 //
 // DATA_DIR defaults to ../shared/bench-data beside the repository, DEFINITION to
 // resources/Quillmoth.json. Each figure is the median of several timed repetitions.
+#include "bench/read_file.h"
 #include "framework/json/json.h"
 
 #include <nlohmann/json.hpp>
@@ -15,9 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,15 +52,6 @@ struct Input {
     std::string name;
     std::string text;
 };
-
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    out = bytes.str();
-    return true;
-}
 
 struct Measure {
     double megabytesPerSecond = 0;

@@ -4,27 +4,13 @@
 //   json_profile [TIMES [FILE...]]     (bench/json_callgrind.sh runs it under callgrind)
 //
 // TIMES defaults to 3, the files to json_bench's four inputs.
+#include "bench/read_file.h"
 #include "framework/json/json.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-namespace {
-
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    out = bytes.str();
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     const int times = argc > 1 ? std::atoi(argv[1]) : 3;

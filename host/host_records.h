@@ -31,6 +31,13 @@ using EditImageListFunction = int32_t(KESTRUNE_STDCALL*)(void* edPtr,
                                                          ImageListEditRequest* request,
                                                          void* parentWindow);
 
+// EnumElts callbacks: a pointer to an identifier inside EDITDATA (the host may rewrite it
+// there), its kind and the two values EnumElts was given. The enumeration answers 0 to
+// accept the identifier.
+enum : int32_t { kElementImage = 0, kElementFont = 1 };
+using EnumElementFunction = int32_t(KESTRUNE_STDCALL*)(uint16_t* id, int32_t kind, intptr_t a,
+                                                       intptr_t b);
+
 // Host main record. The host fills it; the module only reads it.
 struct MainRecord {
     void* Instance;             // host instance handle

@@ -112,4 +112,12 @@ int32_t DebugBreakCount();
 // Menus created and not destroyed (for leak checks in tests).
 int32_t LiveMenuCount();
 
+// Global memory: the next `count` GlobalAllocZeroed calls fail (error 8), the next
+// `count` GlobalLockBlock calls answer null. Reset() leaves both counts and the live
+// blocks alone (callers may still hold blocks); each failure is used up by one call.
+// The ANSI code page of AnsiToWideAlloc is Latin-1: each byte is the code point.
+void FailGlobalAllocs(int32_t count);
+void FailGlobalLocks(int32_t count);
+int32_t LiveGlobalBlocks();
+
 } // namespace Sim

@@ -1,9 +1,18 @@
 // The simulated host's image editors, object name, marker and enumeration callbacks.
 #include "simhost/sim_editor_services.h"
 
+#include <cstring>
+
 namespace {
 
 SimEditorServices* gServices = nullptr;
+
+// The module hands over identifiers inside EDITDATA, which need not be 2-byte aligned.
+uint16_t ReadId(const uint16_t* id) {
+    uint16_t value = 0;
+    if (id) std::memcpy(&value, id, sizeof value);
+    return value;
+}
 
 std::u16string TextAt(const char16_t* text) {
     return text ? std::u16string(text) : std::u16string();
@@ -74,14 +83,14 @@ int32_t KESTRUNE_STDCALL SimEditImageList(void* edPtr, Host::ImageListEditReques
 
 int32_t KESTRUNE_STDCALL SimEnumerate(uint16_t* id, int32_t kind, intptr_t a, intptr_t b) {
     if (!gServices) return 0;
-    gServices->enumerated_.push_back(SimElementCall{id, id ? *id : uint16_t(0), kind, a, b});
+    gServices->enumerated_.push_back(SimElementCall{id, ReadId(id), kind, a, b});
     return int32_t(gServices->enumerated_.size()) == gServices->refuseAt_ ? gServices->refusal_
                                                                            : 0;
 }
 
 int32_t KESTRUNE_STDCALL SimUndo(uint16_t* id, int32_t kind, intptr_t a, intptr_t b) {
     if (!gServices) return 0;
-    gServices->undone_.push_back(SimElementCall{id, id ? *id : uint16_t(0), kind, a, b});
+    gServices->undone_.push_back(SimElementCall{id, ReadId(id), kind, a, b});
     return 0;
 }
 

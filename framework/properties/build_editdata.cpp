@@ -8,6 +8,7 @@
 #include "framework/properties/json_property_reader.h"
 #include "framework/properties/property_definitions.h"
 #include "framework/properties/property_types.h"
+#include "framework/properties/upgrade.h"
 #include "platform/os.h"
 
 #include <algorithm>
@@ -237,10 +238,8 @@ std::vector<ChainReader> ReaderCandidates() {
     };
 }
 
-void* Build(Host::MainRecord*, const void* oldEditData) {
-    // The upgrade of stored data (its version and hash decisions) is not handled here yet:
-    // keep what the host has.
-    if (oldEditData) return nullptr;
+void* Build(Host::MainRecord* record, void* oldEditData) {
+    if (oldEditData) return UpgradeStoredEditData(record, oldEditData);
     TraceLine(u"UpdateEditStructure called; MFA/old version %u, current/new version %i.\n", 0u,
               static_cast<int32_t>(kEditDataVersion));
     TraceLine(u"Non-smart properties: skipping hash check, since the upgrade to smart "
@@ -264,7 +263,7 @@ void* Build(Host::MainRecord*, const void* oldEditData) {
 
 } // namespace
 
-void* BuildEditData(Host::MainRecord* record, const void* oldEditData) {
+void* BuildEditData(Host::MainRecord* record, void* oldEditData) {
     try {
         return Build(record, oldEditData);
     } catch (const std::bad_alloc&) {

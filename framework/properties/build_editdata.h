@@ -17,8 +17,9 @@ namespace Kestrune {
 namespace Properties {
 
 // The handle of fixed, zero-initialised global memory holding the new EDITDATA (unlocked;
-// the caller owns it), or null: keep what there is. oldEditData is null when creating.
-void* BuildEditData(Host::MainRecord* record, const void* oldEditData);
+// the caller owns it), or null: keep what there is. oldEditData is null when creating; an
+// upgrade whose layout did not change marks it current in place.
+void* BuildEditData(Host::MainRecord* record, void* oldEditData);
 
 // One reader of the chain, with the names its messages use.
 struct ChainReader {

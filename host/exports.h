@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/host_records.h"
+#include "host/property_values.h"
 
 namespace Host {
 struct ObjectInfo; // the host's object-info record (ignored by this module)
@@ -41,6 +42,16 @@ KESTRUNE_EXPORT void KESTRUNE_STDCALL GetExpressionParam(Host::MainRecord* recor
 KESTRUNE_EXPORT void KESTRUNE_STDCALL GetExpressionTitle(Host::MainRecord* record, int16_t id, char16_t* buffer, int16_t length);
 KESTRUNE_EXPORT void KESTRUNE_STDCALL GetObjInfos(Host::MainRecord* record, void* edPtr, char16_t* name, char16_t* author, char16_t* copyright, char16_t* comment, char16_t* url);
 KESTRUNE_EXPORT const char16_t* KESTRUNE_STDCALL GetHelpFileName();
+
+// Editor properties.
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL CreateObject(Host::MainRecord* record, void* levelObject, void* edPtr);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL GetProperties(Host::MainRecord* record, void* edPtr, int32_t masterItem);
+KESTRUNE_EXPORT void KESTRUNE_STDCALL ReleaseProperties(Host::MainRecord* record, void* edPtr, int32_t masterItem);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL IsPropEnabled(Host::MainRecord* record, void* edPtr, uint32_t id);
+KESTRUNE_EXPORT Host::PropValue* KESTRUNE_STDCALL GetPropValue(Host::MainRecord* record, void* edPtr, uint32_t id);
+KESTRUNE_EXPORT void KESTRUNE_STDCALL SetPropValue(Host::MainRecord* record, void* edPtr, uint32_t id, Host::PropValue* value);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL GetPropCheck(Host::MainRecord* record, void* edPtr, uint32_t id);
+KESTRUNE_EXPORT void KESTRUNE_STDCALL SetPropCheck(Host::MainRecord* record, void* edPtr, uint32_t id, int32_t checked);
 
 // Diagnostics for tools: what the last Initialize detected. Not called by the host.
 struct KestruneLoadReport {

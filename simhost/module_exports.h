@@ -21,7 +21,9 @@
     X(GetActionInfos) X(GetConditionInfos) X(GetExpressionInfos) \
     X(GetActionString) X(GetConditionString) X(GetExpressionString) \
     X(GetActionTitle) X(GetConditionTitle) X(GetExpressionParam) X(GetExpressionTitle) \
-    X(GetObjInfos) X(GetHelpFileName) X(Kestrune_GetLoadReport)
+    X(GetObjInfos) X(GetHelpFileName) X(Kestrune_GetLoadReport) \
+    X(CreateObject) X(GetProperties) X(ReleaseProperties) X(IsPropEnabled) \
+    X(GetPropValue) X(SetPropValue) X(GetPropCheck) X(SetPropCheck)
 // clang-format on
 
 struct ModuleExports {

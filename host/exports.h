@@ -43,6 +43,12 @@ KESTRUNE_EXPORT void KESTRUNE_STDCALL GetExpressionTitle(Host::MainRecord* recor
 KESTRUNE_EXPORT void KESTRUNE_STDCALL GetObjInfos(Host::MainRecord* record, void* edPtr, char16_t* name, char16_t* author, char16_t* copyright, char16_t* comment, char16_t* url);
 KESTRUNE_EXPORT const char16_t* KESTRUNE_STDCALL GetHelpFileName();
 
+// Property upgrade, image lists and element enumeration. UpdateEditStructure answers a
+// global-memory handle of the new EDITDATA, or null to keep the old one.
+KESTRUNE_EXPORT void* KESTRUNE_STDCALL UpdateEditStructure(Host::MainRecord* record, void* oldEdPtr);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL EditProp(Host::MainRecord* record, void* edPtr, uint32_t propId);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL EnumElts(Host::MainRecord* record, void* edPtr, Host::EnumElementFunction enumerate, Host::EnumElementFunction undo, intptr_t a, intptr_t b);
+
 // Editor properties.
 KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL CreateObject(Host::MainRecord* record, void* levelObject, void* edPtr);
 KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL GetProperties(Host::MainRecord* record, void* edPtr, int32_t masterItem);

@@ -23,7 +23,8 @@
     X(GetActionTitle) X(GetConditionTitle) X(GetExpressionParam) X(GetExpressionTitle) \
     X(GetObjInfos) X(GetHelpFileName) X(Kestrune_GetLoadReport) \
     X(CreateObject) X(GetProperties) X(ReleaseProperties) X(IsPropEnabled) \
-    X(GetPropValue) X(SetPropValue) X(GetPropCheck) X(SetPropCheck)
+    X(GetPropValue) X(SetPropValue) X(GetPropCheck) X(SetPropCheck) \
+    X(UpdateEditStructure) X(EditProp) X(EnumElts)
 // clang-format on
 
 struct ModuleExports {

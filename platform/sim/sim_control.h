@@ -97,6 +97,10 @@ std::vector<BoxRecord> Boxes();
 void ClearBoxes();
 // The next boxes answer these codes, in order; after the queue, boxes answer 1.
 void QueueBoxAnswers(std::vector<int32_t> answers);
+// Called for each box the queue does not answer (outside the OS's lock, so it may print
+// or call the OS); its result is the box's answer. Null (the default) answers 1.
+using BoxResponder = int32_t (*)(const BoxRecord& box);
+void SetBoxResponder(BoxResponder responder);
 
 // Debugger output, in order of writing. Wide lines are kept as UTF-16, narrow as bytes.
 struct DebugLine {

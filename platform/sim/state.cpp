@@ -49,6 +49,7 @@ void ResetLocked(State& state) {
     RegisterEmbeddedLocked(state);
     state.boxes.clear();
     state.boxAnswers.clear();
+    state.boxResponder = nullptr;
     state.debugLines.clear();
     state.debuggerPresent = false;
     state.debugBreaks = 0;

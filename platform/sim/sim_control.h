@@ -13,7 +13,8 @@
 // - no files, no registry values, no debugger attached;
 // - resources: whatever the build embedded for kModule (see RegisterEmbeddedResources);
 // - every message box answers 1 (OK) unless answers were queued;
-// - no invalid-parameter handler.
+// - no invalid-parameter handler;
+// - no limit on menu handles.
 // Reset() leaves alone what callers may still hold or what the link decided: functions
 // given to RegisterModuleFunction, live menus and data files, earlier command-line
 // texts and resource memory already handed out (both stay readable).
@@ -115,5 +116,8 @@ int32_t DebugBreakCount();
 
 // Menus created and not destroyed (for leak checks in tests).
 int32_t LiveMenuCount();
+// CreatePopupMenu fails (null, Win32 error 1158: the process's window-manager handles
+// are used up) while limit menus are live; a negative limit (the default) lifts it.
+void SetMenuHandleLimit(int32_t limit);
 
 } // namespace Sim

@@ -50,6 +50,7 @@ void ResetLocked(State& state) {
     state.boxes.clear();
     state.boxAnswers.clear();
     state.boxResponder = nullptr;
+    state.menuHandleLimit = -1;
     state.debugLines.clear();
     state.debuggerPresent = false;
     state.debugBreaks = 0;

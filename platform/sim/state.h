@@ -80,6 +80,7 @@ struct State {
     std::vector<BoxRecord> boxes;
     std::deque<int32_t> boxAnswers;
     BoxResponder boxResponder = nullptr;
+    int32_t menuHandleLimit = -1;
     std::vector<DebugLine> debugLines;
     bool debuggerPresent = false;
     int32_t debugBreaks = 0;

@@ -24,6 +24,7 @@ intptr_t KESTRUNE_STDCALL SimServicesCallFunction(void* edPtr, int32_t function,
                                                   intptr_t b, intptr_t c) {
     if (!gServices) return 0;
     const intptr_t answer = gServices->oldCall_ ? gServices->oldCall_(edPtr, function, a, b, c) : 0;
+    if (function == Host::kCallReallocEditData) gServices->lastRealloc_ = reinterpret_cast<void*>(answer);
     if (function != Host::kCallObjectName) return answer;
     return gServices->hasName_ ? reinterpret_cast<intptr_t>(gServices->name_.c_str()) : 0;
 }

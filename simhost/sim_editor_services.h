@@ -61,6 +61,9 @@ class SimEditorServices {
     void SetObjectName(const std::u16string& name);
     void ClearObjectName();
     void SetMarker(uint32_t marker);
+    // The block the last reallocation (code 5) answered, or null: where EDITDATA went
+    // when the module had the host move it.
+    void* LastReallocatedEditData() const { return lastRealloc_; }
 
     // Editor sessions answered in order; with none queued an editor answers 0 (cancel).
     void QueueImageEdit(const SimImageEditScript& script);
@@ -88,6 +91,7 @@ class SimEditorServices {
     Host::EditImageFunction oldEditImage_;
     Host::EditImageListFunction oldEditImageList_;
     SimEditorServices* previous_;
+    void* lastRealloc_ = nullptr;
     bool hasName_ = false;
     std::u16string name_;
     std::deque<SimImageEditScript> scripts_;

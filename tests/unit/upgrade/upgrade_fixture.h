@@ -2,12 +2,14 @@
 // "Properties", the simulated OS reset, and the message boxes as "title | text" lines.
 #pragma once
 
+#include "framework/core/environment.h"
 #include "framework/core/module_state.h"
 #include "framework/core/sdk.h"
 #include "framework/json/json.h"
 #include "framework/json/language.h"
 #include "framework/properties/property_definitions.h"
 #include "framework/properties/property_reader.h"
+#include "framework/services/settings.h"
 #include "platform/sim/sim_control.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +46,10 @@ class DefinitionFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         Sim::Reset();
+        // Kestrune.ini is looked for beside the module.
+        Kestrune::ModuleHandle = Sim::kModule;
+        Kestrune::ResetEnvironmentCaches();
+        Kestrune::ResetSettingsCache();
         Kestrune::ResetLanguageCache();
     }
     void TearDown() override {

@@ -20,7 +20,8 @@ namespace Mfxhost {
 #define MFXHOST_COMMANDS(X) \
     X(describe) \
     X(env) \
-    X(create) X(props) X(set) X(check)
+    X(create) X(props) X(set) X(check) \
+    X(upgrade)
 // clang-format on
 
 #define MFXHOST_DECLARE(name) extern const Command kCommand_##name;

@@ -5,6 +5,7 @@
 #include "framework/properties/property_definitions.h"
 #include "framework/properties/property_types.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -27,6 +28,15 @@ bool SameTitleNoCase(const uint8_t* stored, uint32_t storedLength, const char* t
     for (uint32_t i = 0; i < titleLength; ++i)
         if (LowerAscii(char(stored[i])) != LowerAscii(title[i])) return false;
     return true;
+}
+
+uint32_t TitleHash(const uint8_t* title, uint32_t length) {
+    uint32_t hash = 0x811C9DC5u;
+    for (uint32_t i = 0; i < length; ++i) {
+        hash ^= uint8_t(LowerAscii(char(title[i])));
+        hash *= 0x01000193u;
+    }
+    return hash;
 }
 
 bool IsIntegerCode(uint32_t code) {
@@ -80,6 +90,7 @@ SmartPropertyReader& TheSmartPropertyReader() {
 void SmartPropertyReader::Initialise(UpgradeContext& context_, ReaderResult& result) {
     context = &context_;
     entries.clear();
+    titleIndex.clear();
     const EditDataView view = OldView(*context);
     eHeader header;
     if (!context->oldEditData || !ReadEHeader(view, &header)) {
@@ -114,6 +125,7 @@ void SmartPropertyReader::Initialise(UpgradeContext& context_, ReaderResult& res
     }
     try {
         entries.reserve(head.propCount);
+        titleIndex.reserve(head.propCount);
     } catch (const std::bad_alloc&) {
         result.SetError(u"SmartPropertyReader: out of memory for %zu entries.\n",
                         size_t(head.propCount));
@@ -126,23 +138,29 @@ void SmartPropertyReader::Initialise(UpgradeContext& context_, ReaderResult& res
         Entry entry;
         if (!ReadEntry(view, offset, &entry)) {
             entries.clear();
+            titleIndex.clear();
             result.SetError(u"SmartPropertyReader: failed to read Data for property %zu / %zu.\n",
                             size_t(i), size_t(head.propCount));
             return;
         }
         entries.push_back(entry);
+        titleIndex.emplace_back(TitleHash(view.data + entry.TitleOffset(), entry.titleLength), i);
         offset += entry.entrySize;
     }
+    std::sort(titleIndex.begin(), titleIndex.end());
     result.SetFound(nullptr, 0, nullptr, -1);
 }
 
 int32_t SmartPropertyReader::Find(const char* title, uint32_t titleLength, uint32_t newType) const {
     const uint8_t* old = context->oldEditData;
-    for (size_t k = 0; k < entries.size(); ++k) {
-        const Entry& entry = entries[k];
+    const uint32_t hash = TitleHash(reinterpret_cast<const uint8_t*>(title), titleLength);
+    // Same-hash positions come in stored order: the first match is the first stored.
+    auto it = std::lower_bound(titleIndex.begin(), titleIndex.end(), std::make_pair(hash, 0u));
+    for (; it != titleIndex.end() && it->first == hash; ++it) {
+        const Entry& entry = entries[it->second];
         if (SameTitleNoCase(old + entry.TitleOffset(), entry.titleLength, title, titleLength) &&
             IsConvertibleType(entry.typeId, newType))
-            return int32_t(k);
+            return int32_t(it->second);
     }
     return -1;
 }

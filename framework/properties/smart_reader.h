@@ -7,6 +7,7 @@
 #include "framework/properties/editdata_format.h"
 #include "framework/properties/property_reader.h"
 
+#include <utility>
 #include <vector>
 
 namespace Kestrune {
@@ -26,6 +27,9 @@ class SmartPropertyReader final : public PropertyReader {
     UpgradeContext* context = nullptr;
     // Every entry of the old block, checked to lie whole inside the old EDITDATA.
     std::vector<Entry> entries;
+    // (hash of the lower-cased stored title, stored position), sorted: a title is found
+    // without scanning every entry, and equal hashes keep their stored order.
+    std::vector<std::pair<uint32_t, uint32_t>> titleIndex;
     // An integer taken over by a float property is handed out from here as that float.
     uint8_t floatSlot[4] = {};
 };

@@ -66,9 +66,11 @@ bool ConvertProperties(UpgradeContext& context, const std::vector<ChainReader>& 
     out.checkboxBytes.assign(CheckboxByteCount(count), 0);
     out.entries.clear();
     // Only properties with a checkbox wait for a state: the others keep a clear bit.
-    std::vector<uint32_t> pending;
+    // One flag per property rather than a list to search: the value pass takes each one
+    // off in constant time, which keeps a large upgrade linear.
+    std::vector<uint8_t> waiting(count, 0);
     for (uint32_t i = 0; i < count; ++i)
-        if (HasCheckbox(*properties.u.array.values[i])) pending.push_back(i);
+        waiting[i] = HasCheckbox(*properties.u.array.values[i]) ? 1 : 0;
     const std::vector<ChainReader> initialised = chain;
     TraceLine(u"Starting to read data. Accum data size is now %zu.\n", static_cast<size_t>(0));
 
@@ -133,12 +135,9 @@ bool ConvertProperties(UpgradeContext& context, const std::vector<ChainReader>& 
             }
             throw std::bad_alloc();
         }
-        if (result.checkbox >= 0) {
-            auto it = std::find(pending.begin(), pending.end(), i);
-            if (it != pending.end()) {
-                SetCheckboxBit(out.checkboxBytes.data(), i, result.checkbox == 1);
-                pending.erase(it);
-            }
+        if (result.checkbox >= 0 && waiting[i]) {
+            SetCheckboxBit(out.checkboxBytes.data(), i, result.checkbox == 1);
+            waiting[i] = 0;
         }
         TraceLine(u"Added property %zu - accum data size is now %zu.\n", static_cast<size_t>(i),
                   out.entries.size());
@@ -146,7 +145,8 @@ bool ConvertProperties(UpgradeContext& context, const std::vector<ChainReader>& 
 
     // Readers excluded during the value pass may still know checkbox states.
     chain = initialised;
-    for (uint32_t p : pending) {
+    for (uint32_t p = 0; p < count; ++p) {
+        if (!waiting[p]) continue;
         size_t at = 0;
         while (at < chain.size()) {
             result.Reset();

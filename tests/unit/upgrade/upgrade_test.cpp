@@ -341,4 +341,61 @@ TEST_F(Upgrade, QuietModeShowsNoBoxForAPropertyNoReaderAnswers) {
     EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
 }
 
+TEST_F(Upgrade, AReaderSpentInTheValuePassStillGivesCheckboxStates) {
+    // K's stored item is gone (passed on, so no checkbox state with its value); A's value
+    // is cut short, which spends the pre-smart reader. K's bit lies before A, so the
+    // checkbox pass still takes it from the old data rather than the default.
+    Define(R"json([{"Type": "Combo Box", "Title": "K", "Items": ["p"], "DefaultState": "p",
+                    "CheckboxDefaultState": false},
+                   {"Type": "Editbox Number", "Title": "A", "DefaultState": 1,
+                    "CheckboxDefaultState": false}])json");
+    Bytes old = {31, 0, 0, 0, 31, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                 31, 0, 0, 0,  // preSmartSize
+                 0x03,         // K and A checked
+                 7, 0, 0, 0,   // K: item 7
+                 0x2A, 0x00};  // A: two of four bytes
+    const Bytes result = Run(old);
+    ASSERT_EQ(result.size(), 62u);
+    EXPECT_EQ(Hex(result.data() + 40, 22),
+              "01 09 00 00 00 07 00 01 4B 70 0C 00 00 00 06 00 01 41 01 00 00 00")
+        << "K's bit from the old data; A's bit (at the spending property) from the default";
+}
+
+TEST_F(Upgrade, AnOffsetOutsideTheBlockFallsBackTo20WithAWarning) {
+    Define(R"json([{"Type": "Editbox Number", "Title": "A", "DefaultState": 1}])json");
+    const Bytes fresh = Create();
+    struct Case {
+        uint8_t offset[2];
+        const char* box;
+    } cases[] = {
+        {{8, 0}, "Old Kestrune props - Quillmoth | No offset found. Falling back to default. "
+                 "Resetting properties recommended."},
+        {{0x00, 0x01}, "Kestrune offset invalid - Quillmoth | Offset is too high!"},
+    };
+    for (const Case& c : cases) {
+        Sim::ClearBoxes();
+        Bytes old = fresh;
+        old[8] = 1;
+        old[16] = c.offset[0];
+        old[17] = c.offset[1];
+        Bytes expected = fresh;
+        // The block at 20 has the current layout: taken over as it stands.
+        EXPECT_EQ(Hex(Run(old)), Hex(expected)) << c.box;
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{c.box}));
+    }
+}
+
+TEST_F(Upgrade, AFailedAllocationIsShownAndGivesNull) {
+    Define(R"json([{"Type": "Editbox Number", "Title": "A", "DefaultState": 1}])json");
+    Bytes old = kNoOldReader;
+    Sim::FailGlobalAllocs(1);
+    bool isNull = false;
+    Run(old, &isNull);
+    EXPECT_TRUE(isNull);
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back(), "GlobalAlloc failed - Quillmoth | Failed to allocate 53 bytes for "
+                              "data during upgrade.");
+    EXPECT_EQ(Sim::LiveGlobalBlocks(), 0);
+}
+
 } // namespace

@@ -49,7 +49,7 @@ int Props(Session& session) {
         } else if (row.IsCheckbox()) {
             line += title;
         } else {
-            line += Pad(title, width + 2 - indent.size()) + ShownValue(session, edPtr, row);
+            line += Pad(title, width + 2) + ShownValue(session, edPtr, row);
         }
         line += "   (" + SimPropertyTypeName(code) + (row.IsStatic() ? ", greyed" : "") + ")";
         Out(line + "\n");

@@ -161,3 +161,46 @@ TEST_F(NewEditData, AFailedAllocationIsShown) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace Kestrune::Properties;
+
+// A stored-data reader that answers every property with one byte and a set checkbox, as a
+// reader copying checkbox bits by position would.
+class EveryBitReader final : public PropertyReader {
+  public:
+    void Initialise(UpgradeContext&, ReaderResult& result) override {
+        result.SetFound(nullptr, 0, nullptr, -1);
+    }
+    void ReadProperty(uint32_t, ReaderResult& result) override {
+        static const uint8_t value = 0x5A;
+        result.SetFound(&value, 1, nullptr, 1);
+    }
+    void ReadPropertyCheckbox(uint32_t, ReaderResult& result) override {
+        result.SetFound(nullptr, 0, nullptr, 1);
+    }
+};
+
+TEST_F(NewEditData, OnlyPropertiesWithACheckboxGetABit) {
+    Define(R"([{"Type": "Editbox Number", "Title": "a"}, {"Type": "Checkbox", "Title": "b"},
+               {"Type": "Editbox Number", "Title": "c", "CheckboxDefaultState": false},
+               {"Type": "Group", "Title": "d"}])");
+    EveryBitReader reader;
+    UpgradeContext context;
+    context.jsonProperties = &Kestrune::CurrentProperties();
+    ConvertedData data;
+    ASSERT_TRUE(ConvertProperties(context, {{&reader, "EveryBitReader", u""}}, data));
+    EXPECT_EQ(Hex(data.checkboxBytes), "06") << "bits 1 and 2 only";
+}
+
+TEST_F(NewEditData, ACustomPropertyIsStoredAsCustom) {
+    Define(R"([{"Type": "Checkbox", "Title": "k", "DefaultState": false},
+               {"Type": "Custom widget", "Title": "w"}])");
+    EXPECT_EQ(sdk_->EdittimeProperties[1].hostType, 28u);
+    const Bytes bytes = Build();
+    ASSERT_EQ(bytes.size(), 40u + 1 + 8 + 8);
+    EXPECT_EQ(Hex(bytes.data() + 49, 8), "08 00 00 00 12 00 01 77") << "typeId 18, not 28";
+}
+
+} // namespace

@@ -81,8 +81,11 @@ void* UpgradeStoredEditData(Host::MainRecord* record, void* oldEditData) {
                    ExtensionName, old.extVersion, ExtensionName, int32_t(kEditDataVersion));
         return nullptr;
     }
-    const std::u16string objectName = ObjectNameForMessages(record, oldEditData);
     const Tarn::SDK* sdk = Tarn::SDKPointer;
+    // Without the framework object there is no definition to convert to: converting would
+    // replace every stored value with nothing.
+    if (!sdk) return nullptr;
+    const std::u16string objectName = ObjectNameForMessages(record, oldEditData);
     const uint32_t count = CurrentPropertyCount();
 
     NewEditDataHeader header;
@@ -106,7 +109,7 @@ void* UpgradeStoredEditData(Host::MainRecord* record, void* oldEditData) {
         const bool hasHead = ReadBlockHead(view, blockOffset, &head);
         // Equal hashes cannot see Text, Folder, Edit button or Group entries added or
         // removed: a different propCount would misalign every entry, so convert instead.
-        if (hasHead && sdk && head.hashTitlesAndTypes == ~sdk->hashTitlesAndTypes &&
+        if (hasHead && head.hashTitlesAndTypes == ~sdk->hashTitlesAndTypes &&
             head.propCount == count) {
             if (old.extPrivateOffset == kPropertiesBlockOffset) {
                 TraceLine(u"Prop offsets are same. Replacing extVersion as %i and ignoring "
@@ -121,7 +124,7 @@ void* UpgradeStoredEditData(Host::MainRecord* record, void* oldEditData) {
                 return WriteNewEditData(header, view.data + start, end - start);
             }
         }
-        if (hasHead && sdk && head.hashTypes == ~sdk->hashTypes)
+        if (hasHead && head.hashTypes == ~sdk->hashTypes)
             TraceLine(u"Note: Types the same arrangement, but names changed. Assuming cosmetic "
                       u"change.\n");
         else

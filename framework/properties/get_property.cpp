@@ -79,7 +79,7 @@ Host::PropValue* GetProperty(EditDataView view, uint32_t id) {
         return nullptr;
     }
 
-    const json_value& element = *properties.u.array.values[index];
+    const json_value& element = properties[static_cast<int32_t>(index)];
     const char* type = AsText(element["Type"]);
     if (EqualsNoCase(type, "Text") || EqualsNoCase(type, "Edit button")) {
         const json_value& text = element["DefaultState"];

@@ -157,3 +157,23 @@ TEST_F(Sheet, TheCheckboxRangeIsThePropCount) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace SheetTest;
+
+TEST_F(Sheet, PropertiesThatAreNotAnArrayGiveNoValues) {
+    Start(R"({"Type": "Edit spin", "Title": "x"})");
+    void* edPtr = host->NewEditData(166);
+    std::memcpy(edPtr, PropertiesTest::OwnEditData().data(), 166);
+    Sim::ClearBoxes();
+    EXPECT_EQ(Value(edPtr, 0x80000), "<none>");
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                           "Premature function call | Internal_DataAt() called for prop ID 0 "
+                           "without Kestrune_Props for language UK English being valid.",
+                           "Kestrune property error | Warning: Returned null Data. Properties are "
+                           "corrupt; replace the existing Quillmoth, by creating a new one and "
+                           "using \"Replace by another object\" in event editor."}));
+}
+
+} // namespace

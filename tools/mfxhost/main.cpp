@@ -19,7 +19,8 @@ namespace Mfxhost {
 // clang-format off
 #define MFXHOST_COMMANDS(X) \
     X(describe) \
-    X(env)
+    X(env) \
+    X(lint)
 // clang-format on
 
 #define MFXHOST_DECLARE(name) extern const Command kCommand_##name;

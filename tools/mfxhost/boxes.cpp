@@ -48,16 +48,14 @@ std::string IconKind(uint32_t flags) {
 int32_t AnswerFor(uint32_t flags, BoxAnswer answer) {
     const std::vector<BoxButton> buttons = Buttons(flags);
     if (answer != BoxAnswer::Default && buttons.size() > 1) {
-        // Yes is the button that goes ahead, no the one that holds back.
+        // Yes is the button that goes ahead, no the first one that holds back.
         const bool yes = answer == BoxAnswer::Yes;
         for (const BoxButton& button : buttons) {
             const int32_t code = button.code;
             if (yes && (code == kIdYes || code == kIdOk || code == kIdRetry ||
                         code == kIdContinue))
                 return code;
-            if (!yes && (code == kIdNo || (code == kIdCancel && (flags & 0xF) != 3) ||
-                         code == kIdAbort))
-                return code;
+            if (!yes && (code == kIdNo || code == kIdCancel || code == kIdAbort)) return code;
         }
     }
     const size_t preferred = (flags >> 8) & 0xF;

@@ -68,7 +68,8 @@ double LoadInChild() {
 double ParseOnce(const std::string& text) {
     char error[128];
     const Clock::time_point start = Clock::now();
-    Kestrune::json_value* root = Kestrune::ParseJSON(text.c_str(), text.size(), error, sizeof error);
+    Kestrune::json_value* root =
+        Kestrune::ParseJSON(text.c_str(), text.size(), error, sizeof error);
     Kestrune::FreeJSON(root);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return root ? seconds : -1;

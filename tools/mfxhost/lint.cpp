@@ -55,8 +55,8 @@ int CountItems(Os::Menu* menu, Session& session, CodeFromMenu code, int depth) {
     return items;
 }
 
-int AskMenu(const char* name, void* (KESTRUNE_STDCALL* get)(Host::MainRecord*,
-                                                              Host::ObjectInfo*, void*),
+int AskMenu(const char* name,
+            void*(KESTRUNE_STDCALL* get)(Host::MainRecord*, Host::ObjectInfo*, void*),
             CodeFromMenu code, Session& session) {
     SetBoxContext(name);
     if (!get) return 0;
@@ -74,7 +74,9 @@ void AskEntries(const char* kind, int count, Session& session) {
     const bool action = std::strcmp(kind, "action") == 0;
     const bool condition = std::strcmp(kind, "condition") == 0;
     auto infos = action ? m.GetActionInfos : condition ? m.GetConditionInfos : m.GetExpressionInfos;
-    auto text = action ? m.GetActionString : condition ? m.GetConditionString : m.GetExpressionString;
+    auto text = action      ? m.GetActionString
+                : condition ? m.GetConditionString
+                            : m.GetExpressionString;
     auto param = action ? m.GetActionTitle : condition ? m.GetConditionTitle : m.GetExpressionParam;
     char16_t buffer[kTextCapacity];
     for (int id = 0; id < count; ++id) {
@@ -156,8 +158,8 @@ int Lint(Session& session) {
         SetBoxContext("object information");
         if (m.GetRunObjectInfos) m.GetRunObjectInfos(record, &info);
         char16_t about[5][260];
-        if (m.GetObjInfos) m.GetObjInfos(record, nullptr, about[0], about[1], about[2], about[3],
-                                         about[4]);
+        if (m.GetObjInfos)
+            m.GetObjInfos(record, nullptr, about[0], about[1], about[2], about[3], about[4]);
         if (m.GetHelpFileName) m.GetHelpFileName();
         menuItems += AskMenu("action menu", m.GetActionMenu, m.GetActionCodeFromMenu, session);
         menuItems +=

@@ -15,17 +15,17 @@ TEST(MfxhostBoxes, EachButtonSetIsAnsweredAsAUserWould) {
         uint32_t flags;
         int32_t byDefault, yes, no;
     } cases[] = {
-        {0x0, kIdOk, kIdOk, kIdOk},                 // OK: nothing to choose
-        {0x1, kIdOk, kIdOk, kIdCancel},             // OK Cancel
-        {0x2, kIdAbort, kIdRetry, kIdAbort},        // Abort Retry Ignore
-        {0x3, kIdYes, kIdYes, kIdNo},               // Yes No Cancel
-        {0x4, kIdYes, kIdYes, kIdNo},               // Yes No
-        {0x5, kIdRetry, kIdRetry, kIdCancel},       // Retry Cancel
-        {0x6, kIdCancel, kIdContinue, kIdCancel},   // Cancel Try-again Continue
-        {0x4 | 0x100, kIdNo, kIdYes, kIdNo},        // Yes No, No the default button
-        {0x3 | 0x200, kIdCancel, kIdYes, kIdNo},    // Yes No Cancel, Cancel the default
-        {0x1 | 0x300, kIdOk, kIdOk, kIdCancel},     // a default beyond the buttons: the first
-        {0x34 | 0x2000, kIdYes, kIdYes, kIdNo},     // icon and modality bits do not matter
+        {0x0, kIdOk, kIdOk, kIdOk},               // OK: nothing to choose
+        {0x1, kIdOk, kIdOk, kIdCancel},           // OK Cancel
+        {0x2, kIdAbort, kIdRetry, kIdAbort},      // Abort Retry Ignore
+        {0x3, kIdYes, kIdYes, kIdNo},             // Yes No Cancel
+        {0x4, kIdYes, kIdYes, kIdNo},             // Yes No
+        {0x5, kIdRetry, kIdRetry, kIdCancel},     // Retry Cancel
+        {0x6, kIdCancel, kIdContinue, kIdCancel}, // Cancel Try-again Continue
+        {0x4 | 0x100, kIdNo, kIdYes, kIdNo},      // Yes No, No the default button
+        {0x3 | 0x200, kIdCancel, kIdYes, kIdNo},  // Yes No Cancel, Cancel the default
+        {0x1 | 0x300, kIdOk, kIdOk, kIdCancel},   // a default beyond the buttons: the first
+        {0x34 | 0x2000, kIdYes, kIdYes, kIdNo},   // icon and modality bits do not matter
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);
@@ -41,10 +41,9 @@ TEST(MfxhostBoxes, PrintedWithIconTextButtonsAndAnswer) {
               "    A new build is out.\n"
               "    Get it?\n"
               "    [Yes] [No]  → No\n");
-    EXPECT_EQ(BoxText({u"Plain", u"", 0x0}, kIdOk),
-              "[message box] Plain\n"
-              "    \n"
-              "    [OK]  → OK\n");
+    EXPECT_EQ(BoxText({u"Plain", u"", 0x0}, kIdOk), "[message box] Plain\n"
+                                                    "    \n"
+                                                    "    [OK]  → OK\n");
 }
 
 // Through the simulated OS: queued answers first (a test's own), then mfxhost's answer.

@@ -49,8 +49,8 @@ class Lint : public ::testing::Test {
     }
     Result Run(const std::string& arguments) {
         const std::string out = folder_ + "/out", err = folder_ + "/err";
-        const int status = std::system(
-            (MfxhostPath() + " " + arguments + " >" + out + " 2>" + err).c_str());
+        const int status =
+            std::system((MfxhostPath() + " " + arguments + " >" + out + " 2>" + err).c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
     }
 
@@ -72,8 +72,7 @@ TEST_F(Lint, CleanDefinitionsGiveOneLineOfCounts) {
     } cases[] = {
         {"the module's own", ReadAll(QUILLMOTH_SOURCE_DIR "/resources/Quillmoth.json"),
          "12 actions, 13 conditions, 42 expressions, 65 menu items"},
-        {"a small one",
-         Block(R"("Actions": [{"Title": "Act %0", "Parameters": [["Text", "What"]]}],
+        {"a small one", Block(R"("Actions": [{"Title": "Act %0", "Parameters": [["Text", "What"]]}],
                   "Conditions": [{"Title": "Cond"}],
                   "Expressions": [{"Title": "Exp$(", "Returns": "Text"}],
                   "ActionMenu": [[0, "a"], "---", ["Sub", [0, "again"]]],
@@ -101,7 +100,8 @@ TEST_F(Lint, ProblemsAreListedWithWhereTheyCameFrom) {
         std::string contains; // somewhere in the listing
         std::string last;     // the last line, after "FILE"
     } cases[] = {
-        {"a missing comma on line 3", "{\"Identifier\": \"TEST\",\n  \"Dependencies\": \"\"\n  \"UK English\": {}}",
+        {"a missing comma on line 3",
+         "{\"Identifier\": \"TEST\",\n  \"Dependencies\": \"\"\n  \"UK English\": {}}",
          ":3:3: error: Expected , before \"",
          "at load (Initialize):\n  [message box, error icon] Error parsing JSON - Quillmoth\n"
          "      JSON file for Quillmoth couldn't be parsed:\n"
@@ -119,8 +119,7 @@ TEST_F(Lint, ProblemsAreListedWithWhereTheyCameFrom) {
          "encoding?",
          "Line 1, char 0:", ": 1 box; the module refused to load"},
         // Valid JSON the framework cannot use: the module loads and says why per entry.
-        {"unknown types",
-         Block(R"("Actions": [{"Title": "A", "Parameters": [["Textt", "What"]]}],
+        {"unknown types", Block(R"("Actions": [{"Title": "A", "Parameters": [["Textt", "What"]]}],
                   "Expressions": [{"Title": "E$(", "Returns": "Strin"}])"),
          "at load (Initialize):",
          "  [message box, error icon] Kestrune Params error - Quillmoth\n"
@@ -152,7 +151,8 @@ TEST_F(Lint, BadUsageExitsTwo) {
     const std::string file = Write("clean.json", Block(""));
     for (const std::string& arguments :
          {std::string("lint"), "lint " + file + " " + file, "lint " + folder_ + "/missing.json",
-          "lint " + file + " --definition " + folder_ + "/other.json", "lint --answer maybe " + file}) {
+          "lint " + file + " --definition " + folder_ + "/other.json",
+          "lint --answer maybe " + file}) {
         SCOPED_TRACE(arguments);
         const Result result = Run(arguments);
         EXPECT_EQ(result.exitCode, 2);

@@ -161,6 +161,7 @@ int Lint(Session& session) {
         if (m.GetObjInfos)
             m.GetObjInfos(record, nullptr, about[0], about[1], about[2], about[3], about[4]);
         if (m.GetHelpFileName) m.GetHelpFileName();
+        if (m.GetDependencies) m.GetDependencies();
         menuItems += AskMenu("action menu", m.GetActionMenu, m.GetActionCodeFromMenu, session);
         menuItems +=
             AskMenu("condition menu", m.GetConditionMenu, m.GetConditionCodeFromMenu, session);

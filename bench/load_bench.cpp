@@ -1,6 +1,7 @@
 // The editor's load of the module: Initialize to Free in editor mode on the embedded
 // definition (update check off), each load in a fresh process as the editor's is, beside
-// the parse of that definition alone, in the same run.
+// the parse of that definition alone (first in a fresh process too, and repeated), in the
+// same run.
 //
 //   load_bench [LOADS]      LOADS: how many loads to time (default 41)
 //   load_bench --once       one load in this process, untimed (for callgrind)
@@ -44,15 +45,16 @@ double LoadOnce() {
     return result == 0 ? seconds : -1;
 }
 
-// A load in a child process (the module is built once per process), its time through a
-// pipe.
-double LoadInChild() {
+// measure() in a child process, as the first thing that process does (the module is
+// built once per process, and a first run meets cold caches as the editor's does); its
+// seconds come back through a pipe.
+double InChild(double (*measure)()) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return -1;
     const pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
-        const double seconds = LoadOnce();
+        const double seconds = measure();
         const ssize_t written = write(pipeEnds[1], &seconds, sizeof seconds);
         _exit(written == sizeof seconds ? 0 : 1);
     }
@@ -75,6 +77,11 @@ double ParseOnce(const std::string& text) {
     return root ? seconds : -1;
 }
 
+double ParseEmbedded() {
+    return ParseOnce(
+        std::string(reinterpret_cast<const char*>(EmbeddedDefinition), EmbeddedDefinitionSize));
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -92,15 +99,18 @@ int main(int argc, char** argv) {
     const std::string definition(reinterpret_cast<const char*>(EmbeddedDefinition),
                                  EmbeddedDefinitionSize);
 
-    // Loads and parses take turns, so a change in the machine's load hits both alike.
-    std::vector<double> loadTimes, parseTimes;
+    // The three take turns, so a change in the machine's load hits them alike.
+    std::vector<double> loadTimes, firstParseTimes, parseTimes;
     for (int i = 0; i < loads; ++i) {
-        const double load = LoadInChild();
-        if (load < 0) {
+        const double load = InChild(&LoadOnce);
+        const double firstParse = InChild(&ParseEmbedded);
+        if (load < 0 || firstParse < 0) {
             std::fprintf(stderr, "load_bench: the module did not load\n");
             return 1;
         }
         loadTimes.push_back(load);
+        firstParseTimes.push_back(firstParse);
+        ParseOnce(definition); // warms the caches again after the children
         for (int k = 0; k < 20; ++k) {
             const double parse = ParseOnce(definition);
             if (parse < 0) {
@@ -110,13 +120,17 @@ int main(int argc, char** argv) {
             parseTimes.push_back(parse);
         }
     }
-    const double load = Median(loadTimes), parse = Median(parseTimes);
+    const double load = Median(loadTimes), firstParse = Median(firstParseTimes),
+                 parse = Median(parseTimes);
     std::printf("Editor load of the module, embedded definition (%u bytes), update check off;\n"
-                "median of %d loads (each in a new process) and %zu parses, microseconds\n\n",
+                "medians of %d runs, each load and first parse in a new process, and of %zu\n"
+                "repeated parses; microseconds\n\n",
                 EmbeddedDefinitionSize, loads, parseTimes.size());
-    std::printf("%-44s %10.1f\n", "Initialize to Free (editor mode)", load * 1e6);
-    std::printf("%-44s %10.1f\n", "  of which the definition's parse + free", parse * 1e6);
-    std::printf("%-44s %10.1f   (%.0f%% of the load)\n", "  the rest", (load - parse) * 1e6,
-                load > 0 ? 100.0 * (load - parse) / load : 0.0);
+    std::printf("%-50s %9.1f\n", "Initialize to Free (editor mode, new process)", load * 1e6);
+    std::printf("%-50s %9.1f   (%.0f%% of the load)\n",
+                "  the definition's parse + free, new process", firstParse * 1e6,
+                load > 0 ? 100.0 * firstParse / load : 0.0);
+    std::printf("%-50s %9.1f\n", "  the rest", (load - firstParse) * 1e6);
+    std::printf("%-50s %9.1f\n", "the parse + free repeated (warm caches)", parse * 1e6);
     return 0;
 }

@@ -3,7 +3,7 @@
 // caller instead of the screen.
 //
 // Linux (linked module, simulated OS): the files go into the simulated OS beside the
-// module's path and are removed again when the StagedModule goes; boxes reach the
+// linked module's own path and are removed again when the StagedModule goes; boxes reach the
 // responder through the simulated OS.
 // Windows (the real DLL): the module (and mmfs2.dll, when beside it) is copied into a
 // fresh temporary folder that holds the files, so the user's own files are never

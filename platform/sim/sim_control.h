@@ -12,7 +12,7 @@
 // - "ntdll.dll" is loaded and does not export "wine_get_version";
 // - no files, no registry values, no debugger attached;
 // - resources: whatever the build embedded for kModule (see RegisterEmbeddedResources);
-// - every message box answers 1 (OK) unless answers were queued;
+// - every message box answers 1 (OK) unless answers were queued or a responder set;
 // - no invalid-parameter handler;
 // - no limit on menu handles.
 // Reset() leaves alone what callers may still hold or what the link decided: functions

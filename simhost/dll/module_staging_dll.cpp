@@ -91,11 +91,11 @@ std::u16string Text16(const wchar_t* text) {
 int32_t __attribute__((stdcall))
 RoutedMessageBox(void* owner, const wchar_t* text, const wchar_t* title, uint32_t flags) {
     if (gResponder) return gResponder(SimHostBox{Text16(title), Text16(text), flags});
-    using MessageBoxW = int32_t(__attribute__((stdcall)) *)(void*, const wchar_t*,
-                                                             const wchar_t*, uint32_t);
-    return gOriginalMessageBox ? reinterpret_cast<MessageBoxW>(gOriginalMessageBox)(owner, text,
-                                                                                  title, flags)
-                               : 1;
+    using MessageBoxW =
+        int32_t(__attribute__((stdcall))*)(void*, const wchar_t*, const wchar_t*, uint32_t);
+    return gOriginalMessageBox
+               ? reinterpret_cast<MessageBoxW>(gOriginalMessageBox)(owner, text, title, flags)
+               : 1;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The linked module's folder lives in the simulated OS: files are written there and
 // boxes come from its record.
+#include "platform/os.h"
 #include "platform/sim/sim_control.h"
 #include "simhost/module_staging.h"
 
@@ -71,9 +72,12 @@ StagedModule::~StagedModule() {
 
 std::u16string StagedModule::Stage(const std::u16string& modulePath,
                                    const std::vector<SimHostFile>& files, std::string& error) {
-    const std::u16string folder = FolderOf(modulePath);
+    // Whatever path it is loaded by, the linked module looks beside its own.
+    char16_t own[1024] = {};
+    const uint32_t length = Os::ModuleFileName(Sim::kModule, own, 1024);
+    const std::u16string folder = FolderOf(std::u16string(own, length < 1024 ? length : 0));
     if (folder.empty() && !files.empty()) {
-        error = "the module path " + Utf8(modulePath) + " names no folder";
+        error = "the linked module has no folder to put files in";
         return std::u16string();
     }
     for (const SimHostFile& file : files) {

@@ -25,39 +25,48 @@ int32_t Respond(const SimHostBox& box) {
 
 std::vector<BoxButton> Buttons(uint32_t flags) {
     switch (flags & 0xF) {
-    case 1: return {{"OK", kIdOk}, {"Cancel", kIdCancel}};
-    case 2: return {{"Abort", kIdAbort}, {"Retry", kIdRetry}, {"Ignore", kIdIgnore}};
-    case 3: return {{"Yes", kIdYes}, {"No", kIdNo}, {"Cancel", kIdCancel}};
-    case 4: return {{"Yes", kIdYes}, {"No", kIdNo}};
-    case 5: return {{"Retry", kIdRetry}, {"Cancel", kIdCancel}};
-    case 6: return {{"Cancel", kIdCancel}, {"Try Again", kIdTryAgain}, {"Continue", kIdContinue}};
-    default: return {{"OK", kIdOk}};
+    case 1:
+        return {{"OK", kIdOk}, {"Cancel", kIdCancel}};
+    case 2:
+        return {{"Abort", kIdAbort}, {"Retry", kIdRetry}, {"Ignore", kIdIgnore}};
+    case 3:
+        return {{"Yes", kIdYes}, {"No", kIdNo}, {"Cancel", kIdCancel}};
+    case 4:
+        return {{"Yes", kIdYes}, {"No", kIdNo}};
+    case 5:
+        return {{"Retry", kIdRetry}, {"Cancel", kIdCancel}};
+    case 6:
+        return {{"Cancel", kIdCancel}, {"Try Again", kIdTryAgain}, {"Continue", kIdContinue}};
+    default:
+        return {{"OK", kIdOk}};
     }
 }
 
 std::string IconKind(uint32_t flags) {
     switch (flags & 0xF0) {
-    case 0x10: return "error";
-    case 0x20: return "question";
-    case 0x30: return "warning";
-    case 0x40: return "information";
-    default: return "";
+    case 0x10:
+        return "error";
+    case 0x20:
+        return "question";
+    case 0x30:
+        return "warning";
+    case 0x40:
+        return "information";
+    default:
+        return "";
     }
 }
 
 int32_t AnswerFor(uint32_t flags, BoxAnswer answer) {
     const std::vector<BoxButton> buttons = Buttons(flags);
     if (answer != BoxAnswer::Default && buttons.size() > 1) {
-        // Yes is the button that goes ahead, no the one that holds back.
+        // Yes is the button that goes ahead, no the first one that holds back.
         const bool yes = answer == BoxAnswer::Yes;
         for (const BoxButton& button : buttons) {
             const int32_t code = button.code;
-            if (yes && (code == kIdYes || code == kIdOk || code == kIdRetry ||
-                        code == kIdContinue))
+            if (yes && (code == kIdYes || code == kIdOk || code == kIdRetry || code == kIdContinue))
                 return code;
-            if (!yes && (code == kIdNo || (code == kIdCancel && (flags & 0xF) != 3) ||
-                         code == kIdAbort))
-                return code;
+            if (!yes && (code == kIdNo || code == kIdCancel || code == kIdAbort)) return code;
         }
     }
     const size_t preferred = (flags >> 8) & 0xF;

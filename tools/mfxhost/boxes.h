@@ -12,8 +12,8 @@
 namespace Mfxhost {
 
 // Win32 button codes.
-constexpr int32_t kIdOk = 1, kIdCancel = 2, kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5,
-                  kIdYes = 6, kIdNo = 7, kIdTryAgain = 10, kIdContinue = 11;
+constexpr int32_t kIdOk = 1, kIdCancel = 2, kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5, kIdYes = 6,
+                  kIdNo = 7, kIdTryAgain = 10, kIdContinue = 11;
 
 // The buttons of a box's flags, in order, and the answer each gives.
 struct BoxButton {

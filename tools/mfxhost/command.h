@@ -1,8 +1,8 @@
 // The commands of mfxhost. Each lives in its own file and defines one
 //   extern const Command kCommand_<name> = {...};
-// and main.cpp lists it with one line in MFXHOST_COMMANDS. main.cpp reads the options every command shares,
-// calls the command's prepare step, loads and initialises the module (with the files
-// and box answers asked for), runs the command and frees the module.
+// and main.cpp lists it with one line in MFXHOST_COMMANDS. main.cpp reads the options
+// every command shares, calls the command's prepare step, loads and initialises the
+// module (with the files and box answers asked for), runs the command and frees it.
 //
 // Exit codes: 0 success, 1 a failure the module reported, 2 bad usage.
 #pragma once
@@ -32,8 +32,8 @@ struct Invocation {
     std::vector<std::string> args; // the command's own words and options, in order
     std::string modeName = "editor";
     SimHostOptions options;
-    std::u16string modulePath;     // empty: ModuleExports::DefaultPath()
-    std::string definitionPath;    // --definition: loaded as Quillmoth.json beside the module
+    std::u16string modulePath;  // empty: ModuleExports::DefaultPath()
+    std::string definitionPath; // --definition: loaded as Quillmoth.json beside the module
     BoxAnswer answer = BoxAnswer::Default;
     // Put beside the module before it is loaded (the --definition file among them).
     std::vector<SimHostFile> files;

@@ -51,9 +51,10 @@ std::vector<std::string> TakeBoxes() {
     return out;
 }
 
-const std::string kBuildRefused = "Kestrune error - Quillmoth|Couldn't build the %s menu: the system "
-                                  "refused a menu (error 1158). The editor gets no %s menu; the "
-                                  "rest of the object works.";
+const std::string kBuildRefused =
+    "Kestrune error - Quillmoth|Couldn't build the %s menu: the system "
+    "refused a menu (error 1158). The editor gets no %s menu; the "
+    "rest of the object works.";
 const std::string kNotBuilt = "Kestrune error - Quillmoth|The %s menu could not be built when the "
                               "object was loaded, so the editor gets none.";
 
@@ -114,13 +115,17 @@ struct RefusalCase {
 const RefusalCase kRefusalCases[] = {
     // Windows' default allowance, and far more submenus than it: only the action menu
     // is lost, and its half-built handles are given back for the others.
-    {"TensOfThousandsOfSubmenus", 10000,
+    {"TensOfThousandsOfSubmenus",
+     10000,
      Definition(ManySubmenus(30000), "[[0, \"c\"]]", "[[\"Sub\", [0, \"e\"]]]"),
      {"action"}},
-    {"ASubmenuDeepInside", 3,
+    {"ASubmenuDeepInside",
+     3,
      Definition("[[0, \"a\"]]", "[]", "[[\"One\", [\"Two\", [\"Three\", [0, \"e\"]]]]]"),
      {"expression"}},
-    {"NoMenuAtAll", 0, Definition("[[0, \"a\"]]", "[[0, \"c\"]]", "[[0, \"e\"]]"),
+    {"NoMenuAtAll",
+     0,
+     Definition("[[0, \"a\"]]", "[[0, \"c\"]]", "[[0, \"e\"]]"),
      {"action", "condition", "expression"}},
 };
 
@@ -181,9 +186,10 @@ TEST_F(MenuRefusal, ACopyTheSystemRefusesIsReportedAndLeavesNoHandles) {
     Sim::SetMenuHandleLimit(live + 2);
     EXPECT_FALSE(Gets(exports.GetExpressionMenu));
     EXPECT_EQ(Sim::LiveMenuCount(), live);
-    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{
-                               "Kestrune error - Quillmoth|Couldn't copy the expression menu for the "
-                               "editor: the system refused a menu (error 1158)."});
+    EXPECT_EQ(TakeBoxes(),
+              std::vector<std::string>{
+                  "Kestrune error - Quillmoth|Couldn't copy the expression menu for the "
+                  "editor: the system refused a menu (error 1158)."});
     // Without even the top popup.
     Sim::SetMenuHandleLimit(live);
     EXPECT_FALSE(Gets(exports.GetActionMenu));

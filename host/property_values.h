@@ -50,8 +50,8 @@ constexpr uint32_t kTagAnsi = 0x53545241;   // "STRA"
 constexpr uint32_t kTagData = 0x44415441;   // "DATA"
 
 // Where the value lies in an object of each tag, from the object's start.
-constexpr size_t kValue32At = 4;   // INT, DWRD, FLOT; SIZE's width (height at 8)
-constexpr size_t kValue64At = 8;   // INT2, DBLE: the first 8-aligned field after the table
+constexpr size_t kValue32At = 4;     // INT, DWRD, FLOT; SIZE's width (height at 8)
+constexpr size_t kValue64At = 8;     // INT2, DBLE: the first 8-aligned field after the table
 constexpr size_t kTextPointerAt = 8; // STRW, STRA, DATA: the third 32-bit field
 
 } // namespace Host

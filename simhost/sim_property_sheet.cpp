@@ -3,8 +3,8 @@
 #include "simhost/sim_property_sheet.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -89,9 +89,13 @@ std::u16string Utf16(const std::string& text) {
 constexpr size_t kObjectBytes = 24;
 constexpr size_t kTagAt = 16;
 
-void* KESTRUNE_THISCALL HostDestroy(Host::PropValue* self, uint32_t) { return self; }
+void* KESTRUNE_THISCALL HostDestroy(Host::PropValue* self, uint32_t) {
+    return self;
+}
 void KESTRUNE_THISCALL HostRelease(Host::PropValue*) {}
-Host::PropValue* KESTRUNE_THISCALL HostDuplicate(Host::PropValue*) { return nullptr; }
+Host::PropValue* KESTRUNE_THISCALL HostDuplicate(Host::PropValue*) {
+    return nullptr;
+}
 int32_t KESTRUNE_THISCALL HostSame(Host::PropValue* self, Host::PropValue* other) {
     return other && std::memcmp(self, other, kObjectBytes) == 0;
 }
@@ -100,7 +104,9 @@ uint32_t KESTRUNE_THISCALL HostTag(Host::PropValue* self) {
     std::memcpy(&tag, reinterpret_cast<uint8_t*>(self) + kTagAt, 4);
     return tag;
 }
-int32_t KESTRUNE_THISCALL HostCopy(Host::PropValue*, Host::PropValue*) { return 0; }
+int32_t KESTRUNE_THISCALL HostCopy(Host::PropValue*, Host::PropValue*) {
+    return 0;
+}
 const Host::PropValueTable kHostTable = {&HostDestroy, &HostRelease, &HostDuplicate,
                                          &HostSame,    &HostTag,     &HostCopy};
 
@@ -165,14 +171,34 @@ std::vector<SimPropertyRow> InsertedPropertyRows(const SimHost& host) {
 }
 
 std::string SimPropertyTypeName(uint16_t code) {
-    static const char* const names[] = {
-        "!Start item",      "Text",         "Folder",         "FolderEnd",
-        "Edit button",      "Editbox String", "Editbox Number", "Combo Box",
-        "Size",             "Color",        "Checkbox",       "Edit slider",
-        "Edit spin",        "Edit direction", "Group",        "!List button",
-        "Editbox File",     "Font",         "Custom",         "Editbox Image File",
-        "Combo Box Button", "Editbox Float", "Editbox String Multiline", "Image List",
-        "Combo Box Icons",  "URL button",   "Editbox Folder", "Edit spin float"};
+    static const char* const names[] = {"!Start item",
+                                        "Text",
+                                        "Folder",
+                                        "FolderEnd",
+                                        "Edit button",
+                                        "Editbox String",
+                                        "Editbox Number",
+                                        "Combo Box",
+                                        "Size",
+                                        "Color",
+                                        "Checkbox",
+                                        "Edit slider",
+                                        "Edit spin",
+                                        "Edit direction",
+                                        "Group",
+                                        "!List button",
+                                        "Editbox File",
+                                        "Font",
+                                        "Custom",
+                                        "Editbox Image File",
+                                        "Combo Box Button",
+                                        "Editbox Float",
+                                        "Editbox String Multiline",
+                                        "Image List",
+                                        "Combo Box Icons",
+                                        "URL button",
+                                        "Editbox Folder",
+                                        "Edit spin float"};
     if (code < sizeof names / sizeof names[0]) return names[code];
     return "custom (" + std::to_string(code) + ")";
 }
@@ -254,7 +280,8 @@ std::string DescribePropValue(Host::PropValue* value, const SimPropertyRow& row)
         return std::to_string(i);
     case Host::kTagDword:
         std::memcpy(&u, object + Host::kValue32At, 4);
-        if (u < row.items.size()) return "\"" + Utf8(row.items[u]) + "\" (item " + std::to_string(u) + ")";
+        if (u < row.items.size())
+            return "\"" + Utf8(row.items[u]) + "\" (item " + std::to_string(u) + ")";
         return std::to_string(u);
     case Host::kTagFloat: {
         std::memcpy(&f, object + Host::kValue32At, 4);
@@ -286,14 +313,19 @@ bool PropValueFromText(const SimPropertyRow& row, const std::string& text, SimHo
     const uint16_t code = row.TypeCode();
     int64_t number = 0;
     switch (code) {
-    case 6: case 9: case 11: case 12: case 13:
+    case 6:
+    case 9:
+    case 11:
+    case 12:
+    case 13:
         if (!ParseInteger(text, &number) || number < INT32_MIN || number > INT32_MAX) {
             *error = "\"" + text + "\" is not a 32-bit integer";
             return false;
         }
         *value = SimHostValue::Int(int32_t(number));
         return true;
-    case 21: case 27: {
+    case 21:
+    case 27: {
         char* end = nullptr;
         const double d = std::strtod(text.c_str(), &end);
         if (text.empty() || *end) {
@@ -307,8 +339,10 @@ bool PropValueFromText(const SimPropertyRow& row, const std::string& text, SimHo
         const size_t cut = text.find_first_of("x,");
         int64_t w = 0, h = 0;
         auto trim = [](std::string s) {
-            while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-            while (!s.empty() && s.back() == ' ') s.pop_back();
+            while (!s.empty() && s.front() == ' ')
+                s.erase(s.begin());
+            while (!s.empty() && s.back() == ' ')
+                s.pop_back();
             return s;
         };
         if (cut == std::string::npos || !ParseInteger(trim(text.substr(0, cut)), &w) ||
@@ -320,7 +354,9 @@ bool PropValueFromText(const SimPropertyRow& row, const std::string& text, SimHo
         *value = SimHostValue::Size(int32_t(w), int32_t(h));
         return true;
     }
-    case 7: case 20: case 24:
+    case 7:
+    case 20:
+    case 24:
         for (size_t k = 0; k < row.items.size(); ++k)
             if (Utf8(row.items[k]) == text) {
                 *value = SimHostValue::Dword(uint32_t(k));
@@ -332,7 +368,12 @@ bool PropValueFromText(const SimPropertyRow& row, const std::string& text, SimHo
         }
         *error = "\"" + text + "\" is not one of the items";
         return false;
-    case 5: case 16: case 19: case 22: case 25: case 26:
+    case 5:
+    case 16:
+    case 19:
+    case 22:
+    case 25:
+    case 26:
         *value = SimHostValue::Wide(Utf16(text));
         return true;
     default:

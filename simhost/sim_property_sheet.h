@@ -18,7 +18,7 @@ struct SimPropertyRow {
     std::u16string info;
     uint32_t hostType = 0;
     uint32_t options = 0;
-    const void* param = nullptr; // the module's creation parameter, still the module's
+    const void* param = nullptr;       // the module's creation parameter, still the module's
     std::vector<std::u16string> items; // a combo box's items, from its parameter
 
     uint16_t TypeCode() const { return static_cast<uint16_t>(hostType % 1000); }

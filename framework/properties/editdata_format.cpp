@@ -99,8 +99,7 @@ namespace {
 
 // The checkbox byte of index, as an offset, or false when it cannot be addressed.
 bool CheckboxByteOffset(uint32_t size, uint32_t blockOffset, uint32_t index, uint32_t* out) {
-    const uint64_t offset =
-        static_cast<uint64_t>(blockOffset) + kPropertiesHeadBytes + index / 8;
+    const uint64_t offset = static_cast<uint64_t>(blockOffset) + kPropertiesHeadBytes + index / 8;
     if (offset >= size) return false;
     *out = static_cast<uint32_t>(offset);
     return true;

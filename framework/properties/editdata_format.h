@@ -55,13 +55,17 @@ constexpr uint32_t kEntryTitleLengthAt = 6;
 constexpr uint32_t kEntryTitleAt = 7;
 
 // Checkbox bytes for count properties.
-constexpr uint32_t CheckboxByteCount(uint32_t count) { return count / 8 + (count % 8 ? 1 : 0); }
+constexpr uint32_t CheckboxByteCount(uint32_t count) {
+    return count / 8 + (count % 8 ? 1 : 0);
+}
 
 // ---------------------------------------------------------------------------------
 // Little-endian access
 // ---------------------------------------------------------------------------------
 
-inline uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint16_t LoadU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 inline uint32_t LoadU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
@@ -208,8 +212,8 @@ inline uint32_t StoredTitleLength(size_t length) {
 // Appends one entry in the stored format: entrySize, typeId, titleLength, the title and
 // the value. The title is cut to StoredTitleLength. False (nothing appended) when the
 // value is longer than kEditDataMaxValueBytes or memory runs out.
-bool AppendEntry(std::vector<uint8_t>& stream, uint16_t typeId, const char* title, size_t titleBytes,
-                 const void* value, uint32_t valueSize);
+bool AppendEntry(std::vector<uint8_t>& stream, uint16_t typeId, const char* title,
+                 size_t titleBytes, const void* value, uint32_t valueSize);
 
 } // namespace Properties
 } // namespace Kestrune

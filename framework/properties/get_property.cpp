@@ -100,7 +100,8 @@ Host::PropValue* GetProperty(EditDataView view, uint32_t id) {
     if (StartsWithNoCase(type, "Combo Box"))
         return ComboValue(element, index, reinterpret_cast<const char*>(value), size);
     const bool integer = IsIntegerType(type);
-    const bool floating = EqualsNoCase(type, "Editbox Float") || EqualsNoCase(type, "Edit spin float");
+    const bool floating =
+        EqualsNoCase(type, "Editbox Float") || EqualsNoCase(type, "Edit spin float");
     const bool sizeType = EqualsNoCase(type, "Size");
     if (integer || floating || sizeType) {
         // A value shorter than its type is corrupt data, not something to read past.

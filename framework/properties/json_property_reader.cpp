@@ -23,9 +23,13 @@ uint8_t sizeSlot[8];
 uint8_t floatSlot[4];
 const uint8_t imageCountSlot[2] = {0, 0};
 
-void FreeCopy(const void* data) { std::free(const_cast<void*>(data)); }
+void FreeCopy(const void* data) {
+    std::free(const_cast<void*>(data));
+}
 
-std::u16string Wide(const char* text, size_t length) { return Utf8ToWide(text, length); }
+std::u16string Wide(const char* text, size_t length) {
+    return Utf8ToWide(text, length);
+}
 
 // The entry's "Title" text, or "<missing title>".
 std::u16string TitleOf(const json_value& entry) {
@@ -162,8 +166,10 @@ void JSONPropertyReader::ReadProperty(uint32_t index, ReaderResult& result) {
         const bool lower = EqualsNoCase(caseName, "Lower");
         const bool upper = EqualsNoCase(caseName, "Upper");
         for (uint32_t k = 0; k < length; ++k) {
-            if (lower && copy[k] >= 'A' && copy[k] <= 'Z') copy[k] = static_cast<char>(copy[k] + 32);
-            if (upper && copy[k] >= 'a' && copy[k] <= 'z') copy[k] = static_cast<char>(copy[k] - 32);
+            if (lower && copy[k] >= 'A' && copy[k] <= 'Z')
+                copy[k] = static_cast<char>(copy[k] + 32);
+            if (upper && copy[k] >= 'a' && copy[k] <= 'z')
+                copy[k] = static_cast<char>(copy[k] - 32);
         }
         RecordReset(*context, entry);
         result.SetFound(copy, length, &FreeCopy, -1);

@@ -9,7 +9,9 @@ namespace Kestrune {
 
 namespace {
 
-template <typename T> T* Self(Host::PropValue* p) { return reinterpret_cast<T*>(p); }
+template <typename T> T* Self(Host::PropValue* p) {
+    return reinterpret_cast<T*>(p);
+}
 
 template <typename T> T* Allocate(const void* table) {
     T* object = static_cast<T*>(std::calloc(1, sizeof(T)));
@@ -22,7 +24,9 @@ void* KESTRUNE_THISCALL DestroyPlain(Host::PropValue* self, uint32_t flags) {
     if (flags & 1) std::free(self);
     return self;
 }
-void KESTRUNE_THISCALL ReleasePlain(Host::PropValue* self) { std::free(self); }
+void KESTRUNE_THISCALL ReleasePlain(Host::PropValue* self) {
+    std::free(self);
+}
 
 // --- Prop_SInt ---------------------------------------------------------------------
 extern const PropSIntTable kSIntTable;
@@ -32,7 +36,9 @@ Host::PropValue* KESTRUNE_THISCALL SIntDuplicate(Host::PropValue* self) {
 int32_t KESTRUNE_THISCALL SIntSame(Host::PropValue* self, Host::PropValue* other) {
     return other && Self<Prop_SInt>(self)->value == Self<Prop_SInt>(other)->value;
 }
-uint32_t KESTRUNE_THISCALL SIntTag(Host::PropValue*) { return Host::kTagInt; }
+uint32_t KESTRUNE_THISCALL SIntTag(Host::PropValue*) {
+    return Host::kTagInt;
+}
 int32_t KESTRUNE_THISCALL SIntCopy(Host::PropValue* self, Host::PropValue* to) {
     if (!to) return 0;
     Self<Prop_SInt>(to)->value = Self<Prop_SInt>(self)->value;
@@ -42,8 +48,7 @@ void KESTRUNE_THISCALL SIntSetExtra(Host::PropValue* self, uint8_t value) {
     Self<Prop_SInt>(self)->extra = value;
 }
 const PropSIntTable kSIntTable = {
-    {&DestroyPlain, &ReleasePlain, &SIntDuplicate, &SIntSame, &SIntTag, &SIntCopy},
-    &SIntSetExtra};
+    {&DestroyPlain, &ReleasePlain, &SIntDuplicate, &SIntSame, &SIntTag, &SIntCopy}, &SIntSetExtra};
 
 // --- Prop_UInt ---------------------------------------------------------------------
 Host::PropValue* KESTRUNE_THISCALL UIntDuplicate(Host::PropValue* self) {
@@ -52,7 +57,9 @@ Host::PropValue* KESTRUNE_THISCALL UIntDuplicate(Host::PropValue* self) {
 int32_t KESTRUNE_THISCALL UIntSame(Host::PropValue* self, Host::PropValue* other) {
     return other && Self<Prop_UInt>(self)->value == Self<Prop_UInt>(other)->value;
 }
-uint32_t KESTRUNE_THISCALL UIntTag(Host::PropValue*) { return Host::kTagDword; }
+uint32_t KESTRUNE_THISCALL UIntTag(Host::PropValue*) {
+    return Host::kTagDword;
+}
 int32_t KESTRUNE_THISCALL UIntCopy(Host::PropValue* self, Host::PropValue* to) {
     if (!to) return 0;
     Self<Prop_UInt>(to)->value = Self<Prop_UInt>(self)->value;
@@ -68,7 +75,9 @@ Host::PropValue* KESTRUNE_THISCALL FloatDuplicate(Host::PropValue* self) {
 int32_t KESTRUNE_THISCALL FloatSame(Host::PropValue* self, Host::PropValue* other) {
     return other && Self<Prop_Float>(self)->value == Self<Prop_Float>(other)->value;
 }
-uint32_t KESTRUNE_THISCALL FloatTag(Host::PropValue*) { return Host::kTagFloat; }
+uint32_t KESTRUNE_THISCALL FloatTag(Host::PropValue*) {
+    return Host::kTagFloat;
+}
 int32_t KESTRUNE_THISCALL FloatCopy(Host::PropValue* self, Host::PropValue* to) {
     if (!to) return 0;
     Self<Prop_Float>(to)->value = Self<Prop_Float>(self)->value;
@@ -85,7 +94,9 @@ int32_t KESTRUNE_THISCALL SizeSame(Host::PropValue* self, Host::PropValue* other
     return other && Self<Prop_Size>(self)->width == Self<Prop_Size>(other)->width &&
            Self<Prop_Size>(self)->height == Self<Prop_Size>(other)->height;
 }
-uint32_t KESTRUNE_THISCALL SizeTag(Host::PropValue*) { return Host::kTagSize; }
+uint32_t KESTRUNE_THISCALL SizeTag(Host::PropValue*) {
+    return Host::kTagSize;
+}
 int32_t KESTRUNE_THISCALL SizeCopy(Host::PropValue* self, Host::PropValue* to) {
     if (!to) return 0;
     Self<Prop_Size>(to)->width = Self<Prop_Size>(self)->width;
@@ -133,7 +144,9 @@ int32_t KESTRUNE_THISCALL WStrSame(Host::PropValue* self, Host::PropValue* other
     const size_t n = TextLength(a);
     return n == TextLength(b) && std::memcmp(a, b, n * sizeof(char16_t)) == 0;
 }
-uint32_t KESTRUNE_THISCALL WStrTag(Host::PropValue*) { return Host::kTagWide; }
+uint32_t KESTRUNE_THISCALL WStrTag(Host::PropValue*) {
+    return Host::kTagWide;
+}
 int32_t KESTRUNE_THISCALL WStrCopy(Host::PropValue* self, Host::PropValue* to) {
     if (!to || to == self) return 0;
     Prop_WStr* source = Self<Prop_WStr>(self);

@@ -58,7 +58,9 @@ uint32_t Fnv1a(const void* bytes, size_t length) {
     return hash;
 }
 
-const json_value& CurrentProperties() { return CurrentLanguage()["Properties"]; }
+const json_value& CurrentProperties() {
+    return CurrentLanguage()["Properties"];
+}
 
 uint32_t CurrentPropertyCount() {
     const json_value& properties = CurrentProperties();
@@ -90,7 +92,8 @@ namespace {
 // An integer key: a JSON integer by its low 32 bits; with numbers allowed, a fraction
 // truncated toward zero (clamped, so a huge one cannot overflow); anything else 0.
 int32_t IntegerKey(const json_value& value, bool numbers) {
-    if (value.type == json_integer) return static_cast<int32_t>(static_cast<uint32_t>(value.u.integer));
+    if (value.type == json_integer)
+        return static_cast<int32_t>(static_cast<uint32_t>(value.u.integer));
     if (numbers && value.type == json_double) {
         const double d = value.u.dbl;
         if (std::isnan(d)) return 0;
@@ -101,7 +104,9 @@ int32_t IntegerKey(const json_value& value, bool numbers) {
     return 0;
 }
 
-std::u16string Wide(const char* text) { return Utf8ToWide(text, std::strlen(text)); }
+std::u16string Wide(const char* text) {
+    return Utf8ToWide(text, std::strlen(text));
+}
 
 const char16_t* const kParserTitle = u"Kestrune JSON property parser";
 const char16_t* const kPropertyTitle = u"Kestrune JSON property";
@@ -115,8 +120,7 @@ void AddMaxLength(PropertyDefinitionStore& store, HostPropertyEntry& entry,
     entry.createParam = param;
 }
 
-void AddItems(PropertyDefinitionStore& store, HostPropertyEntry& entry,
-              const json_value& element) {
+void AddItems(PropertyDefinitionStore& store, HostPropertyEntry& entry, const json_value& element) {
     const json_value& items = element["Items"];
     if (items.type != json_array || items.Count() == 0)
         ErrorBox(kPropertyTitle, u"No Items detected in combobox property %s.",
@@ -218,7 +222,8 @@ void Build(Tarn::SDK& sdk, PropertyDefinitionStore& store) {
             entry.hostType = kPropFolderEnd;
             hashCodes[i] = kPropFolderEnd;
             if (openFolders.empty())
-                ErrorBox(kParserTitle, u"Too many FolderEnd properties! Extra one found at index %i.",
+                ErrorBox(kParserTitle,
+                         u"Too many FolderEnd properties! Extra one found at index %i.",
                          static_cast<int32_t>(i));
             else
                 openFolders.pop_back();

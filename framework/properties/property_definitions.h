@@ -15,12 +15,12 @@ namespace Kestrune {
 
 // One row of the host's property table; the table ends with an all-zero row.
 struct HostPropertyEntry {
-    uint32_t propId;         // kPropIdBase + table index; kPropIdFolderEnd for a FolderEnd
+    uint32_t propId;          // kPropIdBase + table index; kPropIdFolderEnd for a FolderEnd
     const char16_t* nameText; // "Title"; null for FolderEnd and custom rows
     const char16_t* infoText; // "Info"; null for FolderEnd and custom rows
-    uint32_t hostType;       // 1000 + code; 3 for FolderEnd; 27 + JSON index for custom
-    uint32_t options;        // kPropOption* bits
-    const void* createParam; // creation parameter, or null
+    uint32_t hostType;        // 1000 + code; 3 for FolderEnd; 27 + JSON index for custom
+    uint32_t options;         // kPropOption* bits
+    const void* createParam;  // creation parameter, or null
 };
 static_assert(offsetof(HostPropertyEntry, propId) == 0, "");
 static_assert(offsetof(HostPropertyEntry, nameText) == 4, "");

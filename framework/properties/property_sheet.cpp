@@ -52,8 +52,9 @@ bool ValueBytes(Host::PropValue* value, uint32_t tag, uint32_t index, std::strin
         if (!IsStringType(AsText(element["Type"]), true)) {
             const json_value& title = element["Title"];
             ErrorBox(u"Kestrune property error", u"Got Buff type for non-string property \"%s\".",
-                     title.type == json_string ? Utf8ToWide(title.u.string.ptr, title.u.string.length)
-                                               : std::u16string());
+                     title.type == json_string
+                         ? Utf8ToWide(title.u.string.ptr, title.u.string.length)
+                         : std::u16string());
             return false;
         }
     } else if (tag == Host::kTagAnsi) {
@@ -63,7 +64,8 @@ bool ValueBytes(Host::PropValue* value, uint32_t tag, uint32_t index, std::strin
         if (!converted) return false;
         wide = converted;
     } else if (tag != Host::kTagWide) {
-        InfoBox(u"Custom property", u"Assuming class ID %i is custom - but no custom code yet written.",
+        InfoBox(u"Custom property",
+                u"Assuming class ID %i is custom - but no custom code yet written.",
                 static_cast<int32_t>(tag));
         return false;
     }
@@ -87,11 +89,12 @@ int32_t KESTRUNE_STDCALL GetProperties(Host::MainRecord* record, void* edPtr, in
         }
         const bool haveRecord = record && record->CallFunction;
         if (!Tarn::SDKPointer || !Tarn::SDKPointer->EdittimeProperties)
-            ErrorBox(u"Property error", u"Call to DLL_GetProperties without valid EdittimeProperties.");
+            ErrorBox(u"Property error",
+                     u"Call to DLL_GetProperties without valid EdittimeProperties.");
         else if (haveRecord)
             record->CallFunction(edPtr, Host::kCallInsertProperties,
-                                 reinterpret_cast<intptr_t>(Tarn::SDKPointer->EdittimeProperties), 1,
-                                 1);
+                                 reinterpret_cast<intptr_t>(Tarn::SDKPointer->EdittimeProperties),
+                                 1, 1);
         if (haveRecord) record->CallFunction(edPtr, Host::kCallRefreshObject, 0, 0, 0);
     } catch (...) {
     }
@@ -100,7 +103,9 @@ int32_t KESTRUNE_STDCALL GetProperties(Host::MainRecord* record, void* edPtr, in
 
 void KESTRUNE_STDCALL ReleaseProperties(Host::MainRecord*, void*, int32_t) {}
 
-int32_t KESTRUNE_STDCALL IsPropEnabled(Host::MainRecord*, void*, uint32_t) { return 1; }
+int32_t KESTRUNE_STDCALL IsPropEnabled(Host::MainRecord*, void*, uint32_t) {
+    return 1;
+}
 
 Host::PropValue* KESTRUNE_STDCALL GetPropValue(Host::MainRecord*, void* edPtr, uint32_t id) {
     try {
@@ -124,13 +129,14 @@ Host::PropValue* KESTRUNE_STDCALL GetPropValue(Host::MainRecord*, void* edPtr, u
             return nullptr;
         }
         if (header.extPrivateOffset == 0) {
-            ErrorBox(u"No smart properties",
-                     u"MFA ext version %lu was saved WITHOUT smart properties, but current extension "
-                     u"has same version %d WITH smart properties.\n\nDid the extension developer "
-                     u"upgrade the extension to smart properties without incrementing "
-                     u"Extension::Version?",
-                     static_cast<unsigned long>(header.extVersion),
-                     static_cast<int32_t>(kEditDataVersion));
+            ErrorBox(
+                u"No smart properties",
+                u"MFA ext version %lu was saved WITHOUT smart properties, but current extension "
+                u"has same version %d WITH smart properties.\n\nDid the extension developer "
+                u"upgrade the extension to smart properties without incrementing "
+                u"Extension::Version?",
+                static_cast<unsigned long>(header.extVersion),
+                static_cast<int32_t>(kEditDataVersion));
             return nullptr;
         }
         return GetProperty(view, id);
@@ -163,16 +169,18 @@ int32_t KESTRUNE_STDCALL GetPropCheck(Host::MainRecord*, void* edPtr, uint32_t i
         if (!edPtr || !ElementIndex(id, &index)) return 0;
         const EditDataView view = ViewOfHostBlock(edPtr);
         Properties::BlockHead head;
-        if (Properties::ReadBlockHead(view, kPropertiesBlockOffset, &head) && index < head.propCount) {
+        if (Properties::ReadBlockHead(view, kPropertiesBlockOffset, &head) &&
+            index < head.propCount) {
             bool checked = false;
             return Properties::ReadCheckboxBit(view, kPropertiesBlockOffset, index, &checked) &&
                            checked
                        ? 1
                        : 0;
         }
-        ErrorBox(u"Kestrune property error",
-                 u"Can't read property checkbox for property ID %d, the valid ID range is 0 to %hu.",
-                 static_cast<int32_t>(index), head.propCount);
+        ErrorBox(
+            u"Kestrune property error",
+            u"Can't read property checkbox for property ID %d, the valid ID range is 0 to %hu.",
+            static_cast<int32_t>(index), head.propCount);
     } catch (...) {
     }
     return 0;

@@ -73,7 +73,8 @@ void SetPropertyData(Host::MainRecord* record, void*& edPtr, uint32_t index, con
     if (header.extSizeBytes != head.totalSizeBytes) {
         const int32_t answer = WarningYesNoBox(
             u"Kestrune property warning",
-            u"Change to property \"%s\" (JSON type \"%hs\") caused reserved size to be different to "
+            u"Change to property \"%s\" (JSON type \"%hs\") caused reserved size to be different "
+            u"to "
             u"actual size. Press Yes to set it to Fusion's size (may corrupt properties).\nPress "
             u"No to cancel property change.",
             Wide(element["Title"]), type);
@@ -99,7 +100,8 @@ void SetPropertyData(Host::MainRecord* record, void*& edPtr, uint32_t index, con
         return;
     }
     if (newSize > kEditDataSizeLimit)
-        ErrorBox(u"Kestrune property error", u"Need %zu bytes, but EDITDATA can only store %u bytes!",
+        ErrorBox(u"Kestrune property error",
+                 u"Need %zu bytes, but EDITDATA can only store %u bytes!",
                  static_cast<size_t>(newSize), kEditDataSizeLimit);
 
     std::memcpy(copy, span.data, p);
@@ -110,9 +112,9 @@ void SetPropertyData(Host::MainRecord* record, void*& edPtr, uint32_t index, con
 
     void* moved = nullptr;
     if (record && record->CallFunction)
-        moved = reinterpret_cast<void*>(record->CallFunction(
-            edPtr, Host::kCallReallocEditData, reinterpret_cast<intptr_t>(edPtr),
-            static_cast<intptr_t>(newSize), 0));
+        moved = reinterpret_cast<void*>(record->CallFunction(edPtr, Host::kCallReallocEditData,
+                                                             reinterpret_cast<intptr_t>(edPtr),
+                                                             static_cast<intptr_t>(newSize), 0));
     if (!moved) {
         ErrorBox(u"Property Error",
                  u"NULL returned from EDITDATA reallocation. Property changed cancelled.");

@@ -77,11 +77,19 @@ intptr_t KESTRUNE_STDCALL CallFunction(void*, int32_t function, intptr_t a, intp
 uint32_t KESTRUNE_THISCALL Tag(Host::PropValue* self) {
     return LoadU32(reinterpret_cast<uint8_t*>(self) + 16);
 }
-void* KESTRUNE_THISCALL Destroy(Host::PropValue* self, uint32_t) { return self; }
+void* KESTRUNE_THISCALL Destroy(Host::PropValue* self, uint32_t) {
+    return self;
+}
 void KESTRUNE_THISCALL Release(Host::PropValue*) {}
-Host::PropValue* KESTRUNE_THISCALL Duplicate(Host::PropValue*) { return nullptr; }
-int32_t KESTRUNE_THISCALL Same(Host::PropValue*, Host::PropValue*) { return 0; }
-int32_t KESTRUNE_THISCALL Copy(Host::PropValue*, Host::PropValue*) { return 0; }
+Host::PropValue* KESTRUNE_THISCALL Duplicate(Host::PropValue*) {
+    return nullptr;
+}
+int32_t KESTRUNE_THISCALL Same(Host::PropValue*, Host::PropValue*) {
+    return 0;
+}
+int32_t KESTRUNE_THISCALL Copy(Host::PropValue*, Host::PropValue*) {
+    return 0;
+}
 const Host::PropValueTable kTable = {&Destroy, &Release, &Duplicate, &Same, &Tag, &Copy};
 
 struct HostValue {
@@ -90,9 +98,9 @@ struct HostValue {
     char ansi[40] = {};
 };
 
-const uint32_t kTags[] = {Host::kTagInt,  Host::kTagDword, Host::kTagFloat, Host::kTagSize,
-                          Host::kTagInt64, Host::kTagDouble, Host::kTagWide, Host::kTagAnsi,
-                          Host::kTagData, 0x41424344};
+const uint32_t kTags[] = {Host::kTagInt,   Host::kTagDword,  Host::kTagFloat, Host::kTagSize,
+                          Host::kTagInt64, Host::kTagDouble, Host::kTagWide,  Host::kTagAnsi,
+                          Host::kTagData,  0x41424344};
 
 void MakeValue(Input& in, HostValue& v) {
     const Host::PropValueTable* table = &kTable;

@@ -1,10 +1,10 @@
 // The real object's properties through the real DLL: CreateObject's global memory, the
 // sheet exports called across the DLL boundary with the value objects' thiscall tables,
 // and edits the host reallocates.
+#include "platform/os.h"
 #include "simhost/sim_property_sheet.h"
 #include "tests/unit/properties/editdata_bytes.h"
 #include "tests/wine/harness.h"
-#include "platform/os.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +33,18 @@ class Properties : public ::testing::Test {
         module = std::make_unique<LoadedModule>(LoadedModule::Install(tree.Root() / L"ext"));
         ASSERT_NE(module->Handle(), nullptr);
         void* h = module->Handle();
-        api.CreateObject = reinterpret_cast<decltype(api.CreateObject)>(Os::ModuleFunction(h, "CreateObject"));
-        api.GetProperties = reinterpret_cast<decltype(api.GetProperties)>(Os::ModuleFunction(h, "GetProperties"));
-        api.GetPropValue = reinterpret_cast<decltype(api.GetPropValue)>(Os::ModuleFunction(h, "GetPropValue"));
-        api.SetPropValue = reinterpret_cast<decltype(api.SetPropValue)>(Os::ModuleFunction(h, "SetPropValue"));
-        api.GetPropCheck = reinterpret_cast<decltype(api.GetPropCheck)>(Os::ModuleFunction(h, "GetPropCheck"));
-        api.SetPropCheck = reinterpret_cast<decltype(api.SetPropCheck)>(Os::ModuleFunction(h, "SetPropCheck"));
+        api.CreateObject =
+            reinterpret_cast<decltype(api.CreateObject)>(Os::ModuleFunction(h, "CreateObject"));
+        api.GetProperties =
+            reinterpret_cast<decltype(api.GetProperties)>(Os::ModuleFunction(h, "GetProperties"));
+        api.GetPropValue =
+            reinterpret_cast<decltype(api.GetPropValue)>(Os::ModuleFunction(h, "GetPropValue"));
+        api.SetPropValue =
+            reinterpret_cast<decltype(api.SetPropValue)>(Os::ModuleFunction(h, "SetPropValue"));
+        api.GetPropCheck =
+            reinterpret_cast<decltype(api.GetPropCheck)>(Os::ModuleFunction(h, "GetPropCheck"));
+        api.SetPropCheck =
+            reinterpret_cast<decltype(api.SetPropCheck)>(Os::ModuleFunction(h, "SetPropCheck"));
         ASSERT_TRUE(api.CreateObject && api.GetProperties && api.GetPropValue && api.SetPropValue &&
                     api.GetPropCheck && api.SetPropCheck);
         ASSERT_EQ(module->api.Initialize(host->Record(), 0), 0);

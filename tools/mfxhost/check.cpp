@@ -51,7 +51,6 @@ int Check(Session& session) {
 
 extern const Command kCommand_check = {
     "check", "check FILE TITLE on|off",
-    "sets one checkbox of a saved EDITDATA through the sheet and writes it back", &Prepare,
-    &Check};
+    "sets one checkbox of a saved EDITDATA through the sheet and writes it back", &Prepare, &Check};
 
 } // namespace Mfxhost

@@ -41,7 +41,7 @@ int Create(Session& session) {
 } // namespace
 
 extern const Command kCommand_create = {
-    "create", "create OUT",
-    "a new object's EDITDATA as an annotated hex dump; its bytes go to OUT", &Prepare, &Create};
+    "create", "create OUT", "a new object's EDITDATA as an annotated hex dump; its bytes go to OUT",
+    &Prepare, &Create};
 
 } // namespace Mfxhost

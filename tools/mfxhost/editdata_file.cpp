@@ -74,7 +74,8 @@ std::string Line(uint32_t offset, const uint8_t* p, size_t n, const std::string&
                  const std::string& meaning) {
     std::string hex = HexBytes(p, n < 8 ? n : 8);
     if (n > 8) hex += " ..";
-    return "  " + HexDigits(offset, 4) + "  " + Pad(hex, 26) + "  " + Pad(field, 20) + meaning + "\n";
+    return "  " + HexDigits(offset, 4) + "  " + Pad(hex, 26) + "  " + Pad(field, 20) + meaning +
+           "\n";
 }
 
 std::string Quoted(const uint8_t* p, size_t n) {
@@ -84,11 +85,24 @@ std::string Quoted(const uint8_t* p, size_t n) {
 // The decoded value of an entry by its type code; empty when there is nothing to show.
 std::string ValueText(uint16_t type, const uint8_t* v, uint32_t n) {
     switch (type) {
-    case 5: case 7: case 16: case 19: case 20: case 22: case 24: case 25: case 26:
+    case 5:
+    case 7:
+    case 16:
+    case 19:
+    case 20:
+    case 22:
+    case 24:
+    case 25:
+    case 26:
         return Quoted(v, n);
-    case 6: case 9: case 11: case 12: case 13:
+    case 6:
+    case 9:
+    case 11:
+    case 12:
+    case 13:
         return n == 4 ? std::to_string(int32_t(LoadU32(v))) : "";
-    case 21: case 27:
+    case 21:
+    case 27:
         if (n == 4) {
             const uint32_t bits = LoadU32(v);
             float f = 0;
@@ -117,20 +131,23 @@ std::string DumpEditData(const std::string& text) {
     std::string out = "EDITDATA, " + std::to_string(size) + " bytes\n";
     if (size < 20) return out + "  (shorter than its 20-byte header)\n";
     out += "eHeader\n";
-    const char* const header[] = {"extSizeBytes", "extCapacityBytes", "extVersion",
-                                  "extObjectId", "extPrivateOffset"};
+    const char* const header[] = {"extSizeBytes", "extCapacityBytes", "extVersion", "extObjectId",
+                                  "extPrivateOffset"};
     for (uint32_t i = 0; i < 5; ++i)
         out += Line(i * 4, b + i * 4, 4, header[i], std::to_string(LoadU32(b + i * 4)));
     const uint32_t block = LoadU32(b + 16);
-    if (block == 0) return out + "  (no Kestrune::Properties block: data from before smart properties)\n";
-    if (block > size || size - block < 20) return out + "  (the block offset lies outside the data)\n";
+    if (block == 0)
+        return out + "  (no Kestrune::Properties block: data from before smart properties)\n";
+    if (block > size || size - block < 20)
+        return out + "  (the block offset lies outside the data)\n";
 
     const uint8_t* h = b + block;
     out += "Kestrune::Properties (at " + std::to_string(block) + ")\n";
     out += Line(block, h, 4, "magic", Quoted(h, 4));
     out += Line(block + 4, h + 4, 4, "hashTitlesAndTypes",
                 "complement of 0x" + HexDigits(~LoadU32(h + 4), 8));
-    out += Line(block + 8, h + 8, 4, "hashTypes", "complement of 0x" + HexDigits(~LoadU32(h + 8), 8));
+    out +=
+        Line(block + 8, h + 8, 4, "hashTypes", "complement of 0x" + HexDigits(~LoadU32(h + 8), 8));
     const uint16_t count = LoadU16(h + 12);
     out += Line(block + 12, h + 12, 2, "propCount", std::to_string(count));
     out += Line(block + 14, h + 14, 2, "reserved", std::to_string(LoadU16(h + 14)));
@@ -142,7 +159,8 @@ std::string DumpEditData(const std::string& text) {
     out += "checkbox bits\n";
     std::string checked;
     for (uint32_t i = 0; i < count; ++i)
-        if ((b[bitsAt + i / 8] >> (i % 8)) & 1) checked += (checked.empty() ? "" : ", ") + std::to_string(i);
+        if ((b[bitsAt + i / 8] >> (i % 8)) & 1)
+            checked += (checked.empty() ? "" : ", ") + std::to_string(i);
     out += Line(bitsAt, b + bitsAt, bitBytes, "checkboxBits",
                 bitBytes ? "set: " + (checked.empty() ? std::string("none") : checked) : "none");
 
@@ -154,8 +172,9 @@ std::string DumpEditData(const std::string& text) {
         const uint16_t type = LoadU16(b + at + 4);
         const uint8_t titleLength = b[at + 6];
         if (entrySize < 7u + titleLength || entrySize > size - at)
-            return out + Line(at, b + at, 7, "#" + std::to_string(i), "entrySize " +
-                                  std::to_string(entrySize) + " does not fit: the rest is not read") ;
+            return out + Line(at, b + at, 7, "#" + std::to_string(i),
+                              "entrySize " + std::to_string(entrySize) +
+                                  " does not fit: the rest is not read");
         std::string meaning = SimPropertyTypeName(type) + " " + Quoted(b + at + 7, titleLength) +
                               ", " + std::to_string(entrySize) + " bytes";
         const uint32_t valueSize = entrySize - 7 - titleLength;
@@ -166,8 +185,7 @@ std::string DumpEditData(const std::string& text) {
         out += Line(at, b + at, entrySize, "#" + std::to_string(i), meaning);
         at += entrySize;
     }
-    if (at != size)
-        out += "  (" + std::to_string(size - at) + " bytes after the last entry)\n";
+    if (at != size) out += "  (" + std::to_string(size - at) + " bytes after the last entry)\n";
     return out;
 }
 

@@ -32,9 +32,10 @@ int Props(Session& session) {
         const std::string indent(size_t(depth) * 2, ' ');
         std::string line = indent;
         if (row.HasCheckbox()) {
-            const int32_t checked = session.module.GetPropCheck
-                                        ? session.module.GetPropCheck(session.host.Record(), edPtr, row.propId)
-                                        : 0;
+            const int32_t checked =
+                session.module.GetPropCheck
+                    ? session.module.GetPropCheck(session.host.Record(), edPtr, row.propId)
+                    : 0;
             line += checked ? "[x] " : "[ ] ";
         } else {
             line += "    ";

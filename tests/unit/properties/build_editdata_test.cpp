@@ -74,7 +74,8 @@ TEST_F(NewEditData, ValuesTitlesAndCheckboxBits) {
     expected.push_back(0x00);
     AppendEntry(expected, 1, "", {});
     AppendEntry(expected, 5, "Name", {'a', 'b'});
-    AppendEntry(expected, 7, "Mode", Bytes{'E', 'l', 'e', 'm', 'e', 'n', 't', ' ', 'b', 'y', ' ', 'I', 'D'});
+    AppendEntry(expected, 7, "Mode",
+                Bytes{'E', 'l', 'e', 'm', 'e', 'n', 't', ' ', 'b', 'y', ' ', 'I', 'D'});
     AppendEntry(expected, 8, "S", {0x80, 0x02, 0, 0, 0xE0, 0x01, 0, 0});
     AppendEntry(expected, 23, "I", {0, 0});
     AppendEntry(expected, 10, "Off", {});
@@ -107,7 +108,8 @@ TEST_F(NewEditData, TheSizeLimitIs65534Bytes) {
 }
 
 TEST_F(NewEditData, ALongTextDefaultBeforeOtherPropertiesStillMakesAnObject) {
-    Define(R"([{"Type": "Editbox String", "Title": "t", "DefaultState": ")" + std::string(5000, 'y') +
+    Define(R"([{"Type": "Editbox String", "Title": "t", "DefaultState": ")" +
+           std::string(5000, 'y') +
            R"("}, {"Type": "Edit spin", "Title": "s", "DefaultState": 9}])");
     const Bytes bytes = Build();
     ASSERT_EQ(bytes.size(), 40u + 1 + 7 + 1 + 5000 + 7 + 1 + 4);
@@ -119,16 +121,17 @@ TEST_F(NewEditData, APropertyNoReaderAnswersKeepsAnEmptyEntry) {
     Define(R"([{"Type": "Editbox Number", "Title": "n"}, {"Type": "Font", "Title": "f"},
                {"Type": "Edit spin", "Title": "s", "DefaultState": 1}])");
     const Bytes bytes = Build();
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{
-                           "Property conversion error | JSONPropertyReader converter encountered a "
-                           "failure: JSONPropertyReader: JSON item n, ID 0, language UK English has "
-                           "no default value.. Delegating.",
-                           "Property conversion error | All converters have failed for property 0 "
-                           "(n). Your property data is corrupt beyond recovery or reset. Please "
-                           "re-add the object to frame.",
-                           "Property conversion error | All converters have failed for property 1 "
-                           "(f). Your property data is corrupt beyond recovery or reset. Please "
-                           "re-add the object to frame."}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{
+                  "Property conversion error | JSONPropertyReader converter encountered a "
+                  "failure: JSONPropertyReader: JSON item n, ID 0, language UK English has "
+                  "no default value.. Delegating.",
+                  "Property conversion error | All converters have failed for property 0 "
+                  "(n). Your property data is corrupt beyond recovery or reset. Please "
+                  "re-add the object to frame.",
+                  "Property conversion error | All converters have failed for property 1 "
+                  "(f). Your property data is corrupt beyond recovery or reset. Please "
+                  "re-add the object to frame."}));
     Bytes entries;
     AppendEntry(entries, 6, "n", {});
     AppendEntry(entries, 17, "f", {});
@@ -156,8 +159,9 @@ TEST_F(NewEditData, AFailedAllocationIsShown) {
     Define(kOwnProperties);
     Sim::FailGlobalAllocs(1);
     EXPECT_TRUE(Build().empty());
-    EXPECT_EQ(Boxes(), std::vector<std::string>{
-                           "GlobalAlloc failed | Failed to allocate 166 bytes for data during upgrade."});
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string>{
+                  "GlobalAlloc failed | Failed to allocate 166 bytes for data during upgrade."});
 }
 
 } // namespace

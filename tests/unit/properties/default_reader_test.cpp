@@ -108,7 +108,8 @@ TEST_F(DefaultReader, AnswersEachTypeInItsStoredForm) {
 
 TEST_F(DefaultReader, AnIndexPastTheEndIsAnError) {
     ASSERT_EQ(Start(R"([{"Type": "Checkbox", "Title": "k", "DefaultState": true}])"), Found);
-    EXPECT_EQ(Read(1), "3 JSONPropertyReader: no JSON item for property 1, only 1 items are stored");
+    EXPECT_EQ(Read(1),
+              "3 JSONPropertyReader: no JSON item for property 1, only 1 items are stored");
     EXPECT_EQ(ReadCheckbox(1),
               "3 JSONPropertyReader: no JSON item for property 1, only 1 items are stored.\n");
 }
@@ -169,8 +170,9 @@ TEST_F(DefaultReader, InitialiseTakesAbsentPropertiesAndRefusesTooMany) {
     ReaderResult result;
     reader().Initialise(context_, result);
     EXPECT_EQ(result.kind, Excluded);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"Property error | JSONPropertyReader: Properties is "
-                                                "the wrong type, expected an array.\n"});
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string>{"Property error | JSONPropertyReader: Properties is "
+                                       "the wrong type, expected an array.\n"});
 
     Define(R"({"Type": "Checkbox"})");
     context_.jsonProperties = &Kestrune::CurrentProperties();
@@ -183,7 +185,8 @@ TEST_F(DefaultReader, SetFoundReportsAnImpossibleCheckboxState) {
     ReaderResult result;
     result.SetFound(nullptr, 0, nullptr, 2);
     EXPECT_EQ(result.kind, Found);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"Checkbox error | Checkbox state of 2 is invalid."});
+    EXPECT_EQ(Boxes(),
+              std::vector<std::string>{"Checkbox error | Checkbox state of 2 is invalid."});
 }
 
 } // namespace

@@ -99,15 +99,16 @@ TEST_F(DefinitionTest, LeftOutElementsNeverShiftTheHashCodes) {
     Define(R"(["loose", {"Type": "!List button", "Title": "R"}, {"Type": "Bogus", "Title": "B"},
                {"Type": "Edit spin", "Title": "S"}, {"Type": "Checkbox", "Title": "C"}])",
            true);
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{
-                           "Kestrune JSON property parser | Properties contains a string "
-                           "\"loose\" instead of an object. Multiple categories of properties not "
-                           "currently implemented. (UK English)",
-                           "Kestrune JSON property parser | You have specified an invalid "
-                           "Parameter type \"!List button\". These types are reserved. (UK English)",
-                           "Kestrune JSON property parser | Property index 2 \"B\" has an "
-                           "unrecognised property type \"Bogus\" in the JSON (under UK English "
-                           "language).\nCheck your spelling of the \"Type\" Parameter."}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{
+                  "Kestrune JSON property parser | Properties contains a string "
+                  "\"loose\" instead of an object. Multiple categories of properties not "
+                  "currently implemented. (UK English)",
+                  "Kestrune JSON property parser | You have specified an invalid "
+                  "Parameter type \"!List button\". These types are reserved. (UK English)",
+                  "Kestrune JSON property parser | Property index 2 \"B\" has an "
+                  "unrecognised property type \"Bogus\" in the JSON (under UK English "
+                  "language).\nCheck your spelling of the \"Type\" Parameter."}));
     ASSERT_EQ(Rows(), 2u);
     EXPECT_EQ(Table()[0].propId, 0x80000u);
     EXPECT_EQ(Table()[0].hostType, 1012u);
@@ -123,11 +124,11 @@ TEST_F(DefinitionTest, OptionBitsAndTextOptions) {
         uint32_t options;
     } cases[] = {
         {R"({"Type": "Editbox Number", "Title": "t", "Bold": true, "Removable": true,
-             "Renameable": true, "Moveable": true, "List": true, "SingleSelect": true})", 0xFA},
+             "Renameable": true, "Moveable": true, "List": true, "SingleSelect": true})",
+         0xFA},
         {R"({"Type": "Editbox Number", "Title": "t", "Bold": 1, "CheckboxDefaultState": null})",
          0x1},
-        {R"({"Type": "Editbox String", "Title": "t", "Case": "LOWER", "Password": true})",
-         0x30000},
+        {R"({"Type": "Editbox String", "Title": "t", "Case": "LOWER", "Password": true})", 0x30000},
         {R"({"Type": "Editbox String", "Title": "t", "Case": "upper"})", 0x40000},
         {R"({"Type": "Editbox Number", "Title": "t", "Case": "Upper", "Password": true})", 0},
     };
@@ -202,14 +203,16 @@ TEST_F(DefinitionTest, PresetSizes) {
                {"Type": "Size", "Title": "T", "PresetSizes": []},
                {"Type": "Size", "Title": "U", "PresetSizes": [[1.5, 2], 7]}])",
            true);
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{
-                           "Kestrune JSON property | Invalid preset size index 1 in size property S.",
-                           "Kestrune JSON property | Invalid PresetSizes array in size property T.",
-                           "Kestrune JSON property | Invalid preset size index 0 in size property U.",
-                           "Kestrune JSON property | Invalid preset size index 1 in size property U."}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{
+                  "Kestrune JSON property | Invalid preset size index 1 in size property S.",
+                  "Kestrune JSON property | Invalid PresetSizes array in size property T.",
+                  "Kestrune JSON property | Invalid preset size index 0 in size property U.",
+                  "Kestrune JSON property | Invalid preset size index 1 in size property U."}));
     const int32_t* pairs = static_cast<const int32_t*>(Table()[0].createParam);
     ASSERT_NE(pairs, nullptr);
-    EXPECT_EQ(std::vector<int32_t>(pairs, pairs + 6), (std::vector<int32_t>{640, 480, -1, 2, 0, 0}));
+    EXPECT_EQ(std::vector<int32_t>(pairs, pairs + 6),
+              (std::vector<int32_t>{640, 480, -1, 2, 0, 0}));
     EXPECT_EQ(Table()[1].createParam, nullptr);
     pairs = static_cast<const int32_t*>(Table()[2].createParam);
     ASSERT_NE(pairs, nullptr);
@@ -225,14 +228,18 @@ TEST_F(DefinitionTest, TheExtensionsOwnListHashesItsFourValueEntries) {
 }
 
 TEST_F(DefinitionTest, TitleCaseDoesNotChangeTheHashButTitlesAndOrderDo) {
-    Define(R"([{"Type": "Checkbox", "Title": "Debug Mode"}, {"Type": "Edit spin", "Title": "Té"}])");
+    Define(
+        R"([{"Type": "Checkbox", "Title": "Debug Mode"}, {"Type": "Edit spin", "Title": "Té"}])");
     const uint32_t first = sdk_->hashTitlesAndTypes;
-    Define(R"([{"Type": "CHECKBOX", "Title": "DEBUG mode"}, {"Type": "Edit spin", "Title": "tÉ"}])");
+    Define(
+        R"([{"Type": "CHECKBOX", "Title": "DEBUG mode"}, {"Type": "Edit spin", "Title": "tÉ"}])");
     // Only ASCII letters are lowered: "É" differs from "é".
     EXPECT_NE(sdk_->hashTitlesAndTypes, first);
-    Define(R"([{"Type": "CHECKBOX", "Title": "DEBUG mode"}, {"Type": "Edit spin", "Title": "té"}])");
+    Define(
+        R"([{"Type": "CHECKBOX", "Title": "DEBUG mode"}, {"Type": "Edit spin", "Title": "té"}])");
     EXPECT_EQ(sdk_->hashTitlesAndTypes, first);
-    Define(R"([{"Type": "Edit spin", "Title": "Té"}, {"Type": "Checkbox", "Title": "Debug Mode"}])");
+    Define(
+        R"([{"Type": "Edit spin", "Title": "Té"}, {"Type": "Checkbox", "Title": "Debug Mode"}])");
     EXPECT_NE(sdk_->hashTitlesAndTypes, first);
 }
 

@@ -20,7 +20,9 @@ inline std::string Hex(const uint8_t* p, size_t size) {
     }
     return out;
 }
-inline std::string Hex(const Bytes& bytes) { return Hex(bytes.data(), bytes.size()); }
+inline std::string Hex(const Bytes& bytes) {
+    return Hex(bytes.data(), bytes.size());
+}
 
 // FNV-1a written out again, so the hashes the tests expect do not come from the code
 // under test.

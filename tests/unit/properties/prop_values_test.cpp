@@ -25,8 +25,10 @@ TEST(PropValues, TagsInSlotOrder) {
         Host::PropValue* value;
         uint32_t tag;
     } cases[] = {
-        {Kestrune::NewPropSInt(1), Host::kTagInt},     {Kestrune::NewPropUInt(1), Host::kTagDword},
-        {Kestrune::NewPropFloat(1), Host::kTagFloat},  {Kestrune::NewPropSize(1, 2), Host::kTagSize},
+        {Kestrune::NewPropSInt(1), Host::kTagInt},
+        {Kestrune::NewPropUInt(1), Host::kTagDword},
+        {Kestrune::NewPropFloat(1), Host::kTagFloat},
+        {Kestrune::NewPropSize(1, 2), Host::kTagSize},
         {Kestrune::NewPropWStr(u"x", 1), Host::kTagWide},
     };
     for (const auto& c : cases) {

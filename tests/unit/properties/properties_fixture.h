@@ -36,7 +36,8 @@ class DefinitionTest : public ::testing::Test {
     void Define(const std::string& properties, bool keepBoxes = false) {
         Tarn::SDKPointer = nullptr;
         sdk_.reset();
-        std::string text = "{\"Identifier\": \"QMTH\", \"UK English\": {\"About\": {\"Name\": \"Q\"}";
+        std::string text =
+            "{\"Identifier\": \"QMTH\", \"UK English\": {\"About\": {\"Name\": \"Q\"}";
         if (!properties.empty()) text += ", \"Properties\": " + properties;
         text += "}}";
         char error[256] = {};

@@ -122,15 +122,18 @@ TEST_F(Sheet, VersionsAndPreSmartDataGiveNoValue) {
         uint32_t version, offset;
         std::string box;
     } cases[] = {
-        {1, 20, "Version upgrade failure | Extension version mismatch (MFA is 1, real ext is 2). "
-                "Fusion should have called UpdateEditStructure, but didn't."},
-        {3, 20, "Version upgrade failure | Extension version mismatch (MFA is 3, real ext is 2). "
-                "You should update the Quillmoth extension immediately, WITHOUT saving the MFA "
-                "first."},
-        {2, 0, "No smart properties | MFA ext version 2 was saved WITHOUT smart properties, but "
-               "current extension has same version 2 WITH smart properties.\n\nDid the extension "
-               "developer upgrade the extension to smart properties without incrementing "
-               "Extension::Version?"},
+        {1, 20,
+         "Version upgrade failure | Extension version mismatch (MFA is 1, real ext is 2). "
+         "Fusion should have called UpdateEditStructure, but didn't."},
+        {3, 20,
+         "Version upgrade failure | Extension version mismatch (MFA is 3, real ext is 2). "
+         "You should update the Quillmoth extension immediately, WITHOUT saving the MFA "
+         "first."},
+        {2, 0,
+         "No smart properties | MFA ext version 2 was saved WITHOUT smart properties, but "
+         "current extension has same version 2 WITH smart properties.\n\nDid the extension "
+         "developer upgrade the extension to smart properties without incrementing "
+         "Extension::Version?"},
     };
     for (const Case& c : cases) {
         Bytes bytes = OwnEditData();

@@ -58,8 +58,10 @@ std::string Definition(uint32_t count, bool changed) {
 struct Framework {
     std::unique_ptr<Tarn::SDK> sdk;
     explicit Framework(const std::string& properties) {
-        const std::string text = "{\"Identifier\": \"QMTH\", \"UK English\": {\"About\": {\"Name\": "
-                                 "\"Q\"}, \"Properties\": " + properties + "}}";
+        const std::string text =
+            "{\"Identifier\": \"QMTH\", \"UK English\": {\"About\": {\"Name\": "
+            "\"Q\"}, \"Properties\": " +
+            properties + "}}";
         char error[256];
         json_value* root = ParseJSON(text.c_str(), text.size(), error, sizeof error);
         if (!root) {
@@ -90,7 +92,8 @@ std::vector<uint8_t> Take(void* handle) {
 template <typename F> double Median(F call) {
     std::vector<double> times;
     const auto start = std::chrono::steady_clock::now();
-    while (times.size() < 15 || std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300)) {
+    while (times.size() < 15 ||
+           std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300)) {
         const auto t0 = std::chrono::steady_clock::now();
         call();
         const auto t1 = std::chrono::steady_clock::now();
@@ -106,8 +109,8 @@ int main() {
     Sim::Reset();
     ModuleHandle = Sim::kModule;
     RunMode = RunModes::Editor;
-    std::printf("%-11s %10s %14s %14s %8s\n", "properties", "EDITDATA", "create (us)", "upgrade (us)",
-                "ratio");
+    std::printf("%-11s %10s %14s %14s %8s\n", "properties", "EDITDATA", "create (us)",
+                "upgrade (us)", "ratio");
     double upgrade100 = 0, upgrade1000 = 0, ratio1000 = 0;
     for (uint32_t count : {10u, 100u, 1000u}) {
         std::vector<uint8_t> old;

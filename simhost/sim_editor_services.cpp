@@ -24,7 +24,8 @@ intptr_t KESTRUNE_STDCALL SimServicesCallFunction(void* edPtr, int32_t function,
                                                   intptr_t b, intptr_t c) {
     if (!gServices) return 0;
     const intptr_t answer = gServices->oldCall_ ? gServices->oldCall_(edPtr, function, a, b, c) : 0;
-    if (function == Host::kCallReallocEditData) gServices->lastRealloc_ = reinterpret_cast<void*>(answer);
+    if (function == Host::kCallReallocEditData)
+        gServices->lastRealloc_ = reinterpret_cast<void*>(answer);
     if (function != Host::kCallObjectName) return answer;
     return gServices->hasName_ ? reinterpret_cast<intptr_t>(gServices->name_.c_str()) : 0;
 }
@@ -85,8 +86,7 @@ int32_t KESTRUNE_STDCALL SimEditImageList(void* edPtr, Host::ImageListEditReques
 int32_t KESTRUNE_STDCALL SimEnumerate(uint16_t* id, int32_t kind, intptr_t a, intptr_t b) {
     if (!gServices) return 0;
     gServices->enumerated_.push_back(SimElementCall{id, ReadId(id), kind, a, b});
-    return int32_t(gServices->enumerated_.size()) == gServices->refuseAt_ ? gServices->refusal_
-                                                                           : 0;
+    return int32_t(gServices->enumerated_.size()) == gServices->refuseAt_ ? gServices->refusal_ : 0;
 }
 
 int32_t KESTRUNE_STDCALL SimUndo(uint16_t* id, int32_t kind, intptr_t a, intptr_t b) {
@@ -96,9 +96,8 @@ int32_t KESTRUNE_STDCALL SimUndo(uint16_t* id, int32_t kind, intptr_t a, intptr_
 }
 
 SimEditorServices::SimEditorServices(SimHost& host)
-    : host_(host), oldCall_(host.Record()->CallFunction),
-      oldEditImage_(host.Record()->EditImage), oldEditImageList_(host.Record()->EditImageList),
-      previous_(gServices) {
+    : host_(host), oldCall_(host.Record()->CallFunction), oldEditImage_(host.Record()->EditImage),
+      oldEditImageList_(host.Record()->EditImageList), previous_(gServices) {
     host.Record()->CallFunction = &SimServicesCallFunction;
     host.Record()->EditImage = &SimEditImage;
     host.Record()->EditImageList = &SimEditImageList;

@@ -30,10 +30,10 @@ struct SimImageEditCall {
     uint32_t size = 0;
     bool hasWindowTitle = false;
     std::u16string windowTitle;
-    uint32_t image = 0;                 // single editor: the identifier field on entry
-    uint32_t count = 0, maxCount = 0;   // list editor
-    uint32_t reserved = 0;              // list editor
-    std::vector<uint16_t> images;       // list editor: the first count identifiers on entry
+    uint32_t image = 0;               // single editor: the identifier field on entry
+    uint32_t count = 0, maxCount = 0; // list editor
+    uint32_t reserved = 0;            // list editor
+    std::vector<uint16_t> images;     // list editor: the first count identifiers on entry
     bool hasTitles = false;
     std::vector<std::u16string> titles; // list editor: the title array up to its null
     uint32_t options = 0;

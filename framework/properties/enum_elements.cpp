@@ -25,8 +25,8 @@ uint16_t* IdAt(void* edPtr, uint32_t offset) {
     return reinterpret_cast<uint16_t*>(static_cast<uint8_t*>(edPtr) + offset);
 }
 
-int32_t Enumerate(void* edPtr, Host::EnumElementFunction enumerate,
-                  Host::EnumElementFunction undo, intptr_t a, intptr_t b) {
+int32_t Enumerate(void* edPtr, Host::EnumElementFunction enumerate, Host::EnumElementFunction undo,
+                  intptr_t a, intptr_t b) {
     const EditDataView view = ViewOfHostBlock(edPtr);
     BlockHead head;
     if (!ReadBlockHead(view, kPropertiesBlockOffset, &head)) return 0;
@@ -64,7 +64,8 @@ int32_t Enumerate(void* edPtr, Host::EnumElementFunction enumerate,
                 const int32_t r = enumerate(id, Host::kElementImage, a, b);
                 if (r != 0) {
                     const std::string title = ReadPropName(view, entry).title;
-                    ErrorBox(u"EnumElts", u"Adding image of property %s, ID %hu failed! Error %d.\n",
+                    ErrorBox(u"EnumElts",
+                             u"Adding image of property %s, ID %hu failed! Error %d.\n",
                              Utf8ToWide(title), LoadU16(view.data + at), r);
                     undoAll();
                     return r;

@@ -101,9 +101,8 @@ int32_t EditSingleImage(Host::MainRecord* record, void* edPtr, uint32_t index,
     return answer;
 }
 
-int32_t EditImageList(Host::MainRecord* record, void* edPtr, uint32_t index,
-                      const json_value& p, const ImageListSettings& s,
-                      const std::vector<uint16_t>& stored) {
+int32_t EditImageList(Host::MainRecord* record, void* edPtr, uint32_t index, const json_value& p,
+                      const ImageListSettings& s, const std::vector<uint16_t>& stored) {
     if (!record->EditImageList) return 0;
     if (s.maxImages > kMaxImages) {
         ErrorBox(u"Property error",

@@ -164,9 +164,10 @@ PreSmartPropertyReader::Step PreSmartPropertyReader::ReadNext(ReaderResult* resu
     case Width::Text: {
         const void* zero = std::memchr(old + readPos, 0, left);
         if (!zero) {
-            TraceLine(u"PreSmartPropertyReader: Couldn't find end of string for ID %zu. Killing use "
-                      u"of converter.\n",
-                      i);
+            TraceLine(
+                u"PreSmartPropertyReader: Couldn't find end of string for ID %zu. Killing use "
+                u"of converter.\n",
+                i);
             Spend(i, result);
             return Step::Spent;
         }

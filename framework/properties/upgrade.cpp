@@ -136,8 +136,7 @@ void* UpgradeStoredEditData(Host::MainRecord* record, void* oldEditData) {
 
     ConvertedData converted;
     if (!ConvertProperties(context, UpgradeReaders(), converted)) return nullptr;
-    ReportUpgrade(record, count, objectName, old.extVersion, context.resetCount,
-                  context.resetList);
+    ReportUpgrade(record, count, objectName, old.extVersion, context.resetCount, context.resetList);
 
     std::vector<uint8_t> data;
     data.reserve(converted.checkboxBytes.size() + converted.entries.size());

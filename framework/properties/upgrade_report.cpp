@@ -51,9 +51,9 @@ UpgradeBoxSetting ParseUpgradeBoxSetting(const std::string& given) {
         setting.never = true;
         return setting;
     }
-    setting.once = value.size() > kOnceSuffixLength &&
-                   value.compare(value.size() - kOnceSuffixLength, kOnceSuffixLength,
-                                 kOnceSuffix) == 0;
+    setting.once =
+        value.size() > kOnceSuffixLength &&
+        value.compare(value.size() - kOnceSuffixLength, kOnceSuffixLength, kOnceSuffix) == 0;
     const std::string base =
         setting.once ? value.substr(0, value.size() - kOnceSuffixLength) : value;
     if (base == "always" || base == "for reset only") {
@@ -92,9 +92,8 @@ void ReportUpgrade(const Host::MainRecord* record, uint32_t propertyCount,
     InfoBox(u"Upgraded properties",
             u"Successfully copied %u of %s object properties from ext version %lu to %i.\n\nAlso "
             u"set %zu %s to their default settings, namely:\n%s",
-            propertyCount - (count < propertyCount ? count : propertyCount), objectName,
-            oldVersion, 2, size_t(count), count == 1 ? u"property" : u"properties",
-            ShownList(resetList));
+            propertyCount - (count < propertyCount ? count : propertyCount), objectName, oldVersion,
+            2, size_t(count), count == 1 ? u"property" : u"properties", ShownList(resetList));
 }
 
 } // namespace Kestrune

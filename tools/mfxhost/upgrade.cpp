@@ -54,7 +54,8 @@ std::multiset<std::string> ResetTitles(const std::vector<ShownBox>& boxes, bool*
             if (end == std::string::npos) end = text.size();
             std::string line = text.substr(at, end - at);
             const std::string bullet = "\xE2\x80\xA2 ";
-            if (line.compare(0, bullet.size(), bullet) == 0) titles.insert(line.substr(bullet.size()));
+            if (line.compare(0, bullet.size(), bullet) == 0)
+                titles.insert(line.substr(bullet.size()));
             at = end + 1;
         }
     }
@@ -77,7 +78,8 @@ std::string ShowValue(uint16_t typeId, const uint8_t* value, uint32_t size) {
     }
     if (size == 4) return std::to_string(int32_t(U32(value)));
     if (typeId == 8 && size == 8)
-        return std::to_string(int32_t(U32(value))) + " x " + std::to_string(int32_t(U32(value + 4)));
+        return std::to_string(int32_t(U32(value))) + " x " +
+               std::to_string(int32_t(U32(value + 4)));
     if (typeId == 23 && size >= 2) return std::to_string(U16(value)) + " image(s)";
     std::string hex;
     for (uint32_t i = 0; i < size && i < 24; ++i)
@@ -93,7 +95,8 @@ int Prepare(Invocation& invocation) {
         if (!arg.empty() && arg[0] == '-') return UsageError("unknown option \"" + arg + "\"");
     // The report box lists what was reset whatever the user's Kestrune.ini says; the file
     // lives only in the staged copy of the module's folder.
-    invocation.files.push_back(SimHostFile{u"..\\Kestrune.ini", "SmartPropertiesUpgradeBox=always\n"});
+    invocation.files.push_back(
+        SimHostFile{u"..\\Kestrune.ini", "SmartPropertiesUpgradeBox=always\n"});
     return kContinue;
 }
 
@@ -138,7 +141,8 @@ int Run(Session& session) {
     if (!handle) {
         if (versionAfter != oldVersion)
             Out("The property layout is unchanged: the old EDITDATA is kept and only marked as "
-                "extVersion " + std::to_string(versionAfter) + " in place.\n");
+                "extVersion " +
+                std::to_string(versionAfter) + " in place.\n");
         Out("UpdateEditStructure answered null: nothing converted, " + newPath + " not written.\n");
         return kExitModuleFailure;
     }
@@ -157,8 +161,7 @@ int Run(Session& session) {
     }
     const uint32_t count = U16(converted.data() + 32);
     Out("new: " + newPath + ", " + std::to_string(converted.size()) + " bytes, extVersion " +
-        std::to_string(U32(converted.data() + 8)) + ", " + std::to_string(count) +
-        " properties\n");
+        std::to_string(U32(converted.data() + 8)) + ", " + std::to_string(count) + " properties\n");
     if (!reported) Out("(taken over unchanged: the property layout is the same)\n");
 
     // Walk the new block (the module wrote it; still checked against its size).

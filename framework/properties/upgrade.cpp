@@ -59,7 +59,7 @@ std::u16string ObjectNameForMessages(Host::MainRecord* record, void* oldEditData
     if (!record || !record->CallFunction || !oldEditData) return extension;
     const intptr_t answer = record->CallFunction(oldEditData, Host::kCallObjectName, 0, 0, 0);
     const char16_t* name = reinterpret_cast<const char16_t*>(answer);
-    if (!name || name == extension) return extension;
+    if (!name || !name[0] || name == extension) return extension;
     return name + (u" (" + extension + u")");
 }
 

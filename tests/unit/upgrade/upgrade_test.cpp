@@ -2,6 +2,7 @@
 // shortcuts, the conversion of pre-smart and smart data byte for byte, and the boxes.
 #include "framework/core/module_state.h"
 #include "framework/properties/build_editdata.h"
+#include "framework/properties/upgrade.h"
 #include "framework/properties/upgrade_testing.h"
 #include "host/exports.h"
 #include "platform/os.h"
@@ -396,6 +397,22 @@ TEST_F(Upgrade, AFailedAllocationIsShownAndGivesNull) {
     EXPECT_EQ(Boxes().back(), "GlobalAlloc failed - Quillmoth | Failed to allocate 53 bytes for "
                               "data during upgrade.");
     EXPECT_EQ(Sim::LiveGlobalBlocks(), 0);
+}
+
+TEST_F(Upgrade, TheObjectNameForMessages) {
+    Define("[]");
+    int8_t block[20] = {};
+    EXPECT_EQ(Kestrune::Properties::ObjectNameForMessages(host_.Record(), block), u"Quillmoth")
+        << "the host gives no name";
+    services_.SetObjectName(u"");
+    EXPECT_EQ(Kestrune::Properties::ObjectNameForMessages(host_.Record(), block), u"Quillmoth");
+    services_.SetObjectName(u"Quillmoth");
+    EXPECT_EQ(Kestrune::Properties::ObjectNameForMessages(host_.Record(), block), u"Quillmoth");
+    services_.SetObjectName(u"Paste catcher");
+    EXPECT_EQ(Kestrune::Properties::ObjectNameForMessages(host_.Record(), block),
+              u"Paste catcher (Quillmoth)");
+    EXPECT_EQ(host_.Calls().back().function, Host::kCallObjectName);
+    EXPECT_EQ(host_.Calls().back().edPtr, static_cast<void*>(block));
 }
 
 } // namespace

@@ -207,6 +207,71 @@ TEST_F(Upgrade, PreSmartDataIsConvertedByteForByte) {
                            "their default settings, namely:\n\xE2\x80\xA2 Kind"}));
 }
 
+// The same old object cut short: preSmartSize and extSizeBytes both say where it ends.
+Bytes PreSmartCutTo(uint32_t size) {
+    Bytes old(kPreSmartOld.begin(), kPreSmartOld.begin() + size);
+    old[0] = old[20] = uint8_t(size);
+    return old;
+}
+
+struct CutCase {
+    const char* name;
+    uint32_t size;
+    Bytes expected;
+    const char* box;
+};
+
+TEST_F(Upgrade, PreSmartDataCutShortKeepsWhatCameBeforeTheCut) {
+    Define(kPreSmartDefinition);
+    const Bytes head = Concat({
+        {'1', 'T', 'S', 'K'},
+        HashField("name|5 | count|6 | mode|7 | kind|7 | area|8 | speed|12 | flag|10 | "),
+        HashField("5|6|7|7|8|12|10|"),
+    });
+    const Bytes defaultsFromKind = {
+        12, 0, 0, 0, 7, 0, 4, 'K', 'i', 'n', 'd', 'p',
+        19, 0, 0, 0, 8, 0, 4, 'A', 'r', 'e', 'a', 1, 0, 0, 0, 2, 0, 0, 0,
+        16, 0, 0, 0, 12, 0, 5, 'S', 'p', 'e', 'e', 'd', 3, 0, 0, 0,
+        11, 0, 0, 0, 10, 0, 4, 'F', 'l', 'a', 'g',
+    };
+    const CutCase cases[] = {
+        {"ending inside the fourth value", 39,
+         Concat({{0x8F, 0, 0, 0, 0x8F, 0, 0, 0, 2, 0, 0, 0, 7, 0, 0, 0, 20, 0, 0, 0},
+                 head,
+                 {7, 0, 0, 0, 0x8F, 0, 0, 0},
+                 {0x01}, // Name's stored bit; Flag's lies past the cut: its default
+                 {14, 0, 0, 0, 5, 0, 4, 'N', 'a', 'm', 'e', 'B', 'o', 'b'},
+                 {16, 0, 0, 0, 6, 0, 5, 'C', 'o', 'u', 'n', 't', 0x2A, 0, 0, 0},
+                 {14, 0, 0, 0, 7, 0, 4, 'M', 'o', 'd', 'e', 'c', 'e', 'e'},
+                 defaultsFromKind}),
+         "Successfully copied 3 of Quillmoth object properties from ext version 1 to 2.\n\n"
+         "Also set 4 properties to their default settings, namely:\n\xE2\x80\xA2 "
+         "Kind\n\xE2\x80\xA2 Area\n\xE2\x80\xA2 Speed\n\xE2\x80\xA2 Flag"},
+        {"a text without its 0 byte", 28,
+         Concat({{0x8B, 0, 0, 0, 0x8B, 0, 0, 0, 2, 0, 0, 0, 7, 0, 0, 0, 20, 0, 0, 0},
+                 head,
+                 {7, 0, 0, 0, 0x8B, 0, 0, 0},
+                 {0x00},
+                 {12, 0, 0, 0, 5, 0, 4, 'N', 'a', 'm', 'e', 'x'},
+                 {16, 0, 0, 0, 6, 0, 5, 'C', 'o', 'u', 'n', 't', 1, 0, 0, 0},
+                 {12, 0, 0, 0, 7, 0, 4, 'M', 'o', 'd', 'e', 'a'},
+                 defaultsFromKind}),
+         "Successfully copied 0 of Quillmoth object properties from ext version 1 to 2.\n\n"
+         "Also set 8 properties to their default settings, namely:\n\xE2\x80\xA2 "
+         "Name\n\xE2\x80\xA2 Count\n\xE2\x80\xA2 Mode\n\xE2\x80\xA2 Kind\n\xE2\x80\xA2 "
+         "Area\n\xE2\x80\xA2 Speed\n\xE2\x80\xA2 Name\n\xE2\x80\xA2 Flag"},
+    };
+    for (const CutCase& c : cases) {
+        Sim::ClearBoxes();
+        Kestrune::SetLastUpgradeMarkerForTests(0);
+        Bytes old = PreSmartCutTo(c.size);
+        EXPECT_EQ(Hex(Run(old)), Hex(c.expected)) << c.name;
+        EXPECT_EQ(Boxes(),
+                  (std::vector<std::string>{std::string("Upgraded properties - Quillmoth | ") + c.box}))
+            << c.name;
+    }
+}
+
 const Bytes kSmartOld = {
     0x98, 0, 0, 0, 0x98, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0, // eHeader
     '1', 'T', 'S', 'K', 0, 0, 0, 0, 0, 0, 0, 0,                         // another layout

@@ -21,7 +21,9 @@
     X(GetActionInfos) X(GetConditionInfos) X(GetExpressionInfos) \
     X(GetActionString) X(GetConditionString) X(GetExpressionString) \
     X(GetActionTitle) X(GetConditionTitle) X(GetExpressionParam) X(GetExpressionTitle) \
-    X(GetObjInfos) X(GetHelpFileName) X(Kestrune_GetLoadReport)
+    X(GetObjInfos) X(GetHelpFileName) X(Kestrune_GetLoadReport) \
+    X(GetRunObjectDataSize) X(CreateRunObject) X(DestroyRunObject) X(HandleRunObject) \
+    X(PauseRunObject) X(ContinueRunObject) X(GetDebugTree) X(GetDebugItem) X(EditDebugItem)
 // clang-format on
 
 struct ModuleExports {

@@ -1,7 +1,19 @@
-// Host-table entries. Dispatch to the linked Extension functions is not wired yet: until
-// it is, every call does nothing and answers 0 (no action result, false, a zero value).
+// Host-table entries: each call goes from the host's table to the function the
+// extension linked for the ID, with its parameters read from the host in order.
+// Nothing here allocates on the way to the linked function: the values sit in a fixed
+// array on the stack, the reader too, and the ID indexes the link tables directly.
 #include "framework/runtime/entries.h"
 
+#include "framework/ace/ace_records.h"
+#include "framework/core/diagnostics.h"
+#include "framework/core/module_state.h"
+#include "framework/core/sdk.h"
+#include "framework/runtime/entry_json.h"
+#include "framework/runtime/extension_base.h"
+#include "framework/runtime/param_reader.h"
+#include "framework/runtime/run_data_slot.h"
+
+#include <cstring>
 #include <type_traits>
 
 namespace Tarn {
@@ -13,16 +25,223 @@ static_assert(std::is_same<decltype(&ConditionEntry), Host::ConditionFunction>::
 static_assert(std::is_same<decltype(&Expression), Host::ExpressionFunction>::value,
               "the expression table holds this entry");
 
-int32_t KESTRUNE_STDCALL ActionEntry(Host::RunData*, int32_t, int32_t) {
+namespace {
+
+using Kestrune::kRecordCodesWord;
+using Kestrune::kRecordCountWord;
+using Kestrune::kRecordFlagsWord;
+using Kestrune::kRecordFloatFlagsWord;
+
+constexpr uint16_t kCodeObject = 1;
+constexpr uint16_t kCodeTime = 2;
+constexpr uint16_t kCodeNumber = 22;
+constexpr uint16_t kCodeComparison = 23;
+constexpr uint16_t kCodeNewDirection = 29;
+constexpr uint16_t kCodeFilename = 40;
+constexpr uint16_t kCodeText = 45;
+constexpr uint16_t kCodeStringComparison = 46;
+constexpr int16_t kExpCodeNumber = 1;
+constexpr int16_t kExpCodeText = 3;
+constexpr uint16_t kReturnText = 1;
+constexpr uint16_t kReturnFloat = 2;
+
+const uint16_t* Record(const std::vector<uint16_t*>& infos, int32_t id) {
+    return static_cast<uint32_t>(id) < infos.size() ? infos[id] : nullptr;
+}
+
+// The call's values and parameter position, kept for the reads and for the function.
+void BeginCall(ExtensionBase& extension, Host::RunData* rd, int32_t value1, int32_t value2) {
+    extension.Runtime.param1 = value1;
+    extension.Runtime.param2 = value2;
+    extension.Runtime.SavedParamPosition = rd->EventParamPosition;
+}
+
+// At most two parameters, neither of the first two a float: the host passed them.
+bool DirectParams(const uint16_t* record) {
+    return record && static_cast<int16_t>(record[kRecordCountWord]) <= 2 &&
+           (record[kRecordFloatFlagsWord] & 0x3) == 0;
+}
+
+// An action or condition with its record and link, ready for ActionOrCondition; link
+// is null when the ID goes to the fallback.
+struct Call {
+    const uint16_t* record = nullptr;
+    const LinkedFunction* link = nullptr;
+};
+
+Call Prepare(const std::vector<LinkedFunction>& links, const std::vector<uint16_t*>& infos,
+             ExtensionBase& extension, Host::RunData* rd, int32_t id, int32_t value1,
+             int32_t value2) {
+    Call call;
+    if (static_cast<uint32_t>(id) >= links.size()) return call;
+    call.record = Record(infos, id);
+    BeginCall(extension, rd, value1, value2);
+    if (links[id] && call.record) call.link = &links[id];
+    return call;
+}
+
+// The empty result of an expression that could not run.
+int32_t EmptyResult(Host::RunData* rd, uint16_t returnType) {
+    if (returnType == kReturnText) {
+        rd->ResultFlags |= Host::kResultText;
+        return static_cast<int32_t>(reinterpret_cast<intptr_t>(CopyTextToHost(rd, u"", 0)));
+    }
+    if (returnType == kReturnFloat) rd->ResultFlags |= Host::kResultFloat;
+    return 0; // also the bit pattern of 0.0f
+}
+
+int32_t HostExpressionParameter(Host::RunData* rd, int32_t typeCode, int32_t index) {
+    Host::RunFunctions* functions = rd->Header ? rd->Header->Functions : nullptr;
+    if (!functions) return 0;
+    Host::GetExpressionParameterFunction read =
+        index == 0 ? functions->GetFirstExpressionParameter : functions->GetNextExpressionParameter;
+    return read ? read(rd, typeCode, index) : 0;
+}
+
+} // namespace
+
+int32_t ActionOrCondition(const LinkedFunction& function, int32_t id, ExtensionBase& extension,
+                          const uint16_t* record, ACEParamReader& reader, LinkKind kind) {
+    const int32_t count = function.count; // "NumAutoProps", settled when it was linked
+    const uint16_t floatFlags = record[kRecordFloatFlagsWord];
+    const uint16_t* codes = record + kRecordCodesWord;
+    bool wideResult = false;
+    int32_t values[kMaxLinkedParameters] = {};
+    for (int32_t i = 0; i < count; ++i) {
+        const uint16_t code = codes[i];
+        bool textRead = false;
+        switch (code) {
+        case kCodeObject:
+            values[i] = reader.ReadObject(i);
+            break;
+        case kCodeTime:
+        case kCodeNewDirection:
+            values[i] = reader.ReadInteger(i, code);
+            break;
+        case kCodeNumber:
+            if ((floatFlags >> i) & 1) {
+                const float value = reader.ReadFloat(i);
+                std::memcpy(&values[i], &value, sizeof value);
+            } else {
+                values[i] = reader.ReadInteger(i, code);
+            }
+            break;
+        case kCodeComparison:
+            values[i] = reader.ReadInteger(i, code);
+            wideResult = true;
+            break;
+        case kCodeFilename:
+        case kCodeText:
+        case kCodeStringComparison:
+            values[i] = reader.ReadText(i);
+            textRead = true;
+            break;
+        default: // other type names and custom codes: the host's raw value
+            values[i] = reader.ReadText(i);
+            break;
+        }
+        if (textRead && values[i] == 0) {
+            const char16_t* kindName = kind == LinkKind::Action ? u"action" : u"condition";
+            Kestrune::ErrorBox(u"ActionOrCondition() error",
+                               u"Error calling %s \"%s\" (ID %i); text parameter index %i was "
+                               u"given a null string pointer.\nWas the parameter type different "
+                               u"when the %s was created in the MFA?",
+                               kindName, EntryTitle(kind, id), id, i, kindName);
+            return 0;
+        }
+        if (code == kCodeStringComparison) wideResult = true;
+    }
+    extension.RunDataBlock->EventParamPosition = extension.Runtime.SavedParamPosition;
+    const int32_t result = function.invoke(extension, function.function, values);
+    return wideResult ? result : (result & 0xFF);
+}
+
+int32_t KESTRUNE_STDCALL ActionEntry(Host::RunData* rd, int32_t value1, int32_t value2) {
+    ExtensionBase* extension = ExtensionOf(rd);
+    SDK* sdk = SDKPointer;
+    if (!extension || !sdk) return 0;
+    const int32_t id = rd->CalledId;
+    const Call call = Prepare(sdk->ActionLinks, sdk->ActionInfos, *extension, rd, id, value1,
+                              value2);
+    if (!call.link) {
+        extension->UnlinkedAction(id);
+        return 0;
+    }
+    ConditionOrActionManager_Windows reader(rd, *extension, DirectParams(call.record), false);
+    ActionOrCondition(*call.link, id, *extension, call.record, reader, LinkKind::Action);
     return 0;
 }
 
-int32_t KESTRUNE_STDCALL ConditionEntry(Host::RunData*, int32_t, int32_t) {
-    return 0;
+int32_t KESTRUNE_STDCALL ConditionEntry(Host::RunData* rd, int32_t value1, int32_t value2) {
+    ExtensionBase* extension = ExtensionOf(rd);
+    SDK* sdk = SDKPointer;
+    if (!extension || !sdk) return 0;
+    const int32_t id = rd->CalledId;
+    const Call call = Prepare(sdk->ConditionLinks, sdk->ConditionInfos, *extension, rd, id,
+                              value1, value2);
+    if (!call.link) {
+        if (static_cast<uint32_t>(id) >= sdk->ConditionLinks.size())
+            Kestrune::ErrorBox(u"Condition linking error",
+                               u"Missing condition ID %d in extension %s. This ID was not linked "
+                               u"in Extension ctor with LinkCondition().",
+                               id, Kestrune::ExtensionName);
+        else
+            Kestrune::ErrorBox(u"Condition linking error",
+                               u"Missing condition ID %d in extension %s. Condition existed in "
+                               u"vector, but was NULL. Might not be linked.",
+                               id, Kestrune::ExtensionName);
+        return extension->UnlinkedCondition(id) ? 1 : 0;
+    }
+    ConditionOrActionManager_Windows reader(rd, *extension, DirectParams(call.record), true);
+    return ActionOrCondition(*call.link, id, *extension, call.record, reader,
+                             LinkKind::Condition);
 }
 
-int32_t KESTRUNE_STDCALL Expression(Host::RunData*, int32_t) {
-    return 0;
+int32_t KESTRUNE_STDCALL Expression(Host::RunData* rd, int32_t) {
+    ExtensionBase* extension = ExtensionOf(rd);
+    SDK* sdk = SDKPointer;
+    if (!rd || !sdk) return 0;
+    const int32_t id = rd->CalledId;
+    const uint16_t* record = Record(sdk->ExpressionInfos, id);
+    const uint16_t returnType = record ? record[kRecordFlagsWord] : 0;
+    if (!extension) return EmptyResult(rd, returnType);
+    if (static_cast<uint32_t>(id) >= sdk->ExpressionLinks.size() || !sdk->ExpressionLinks[id] ||
+        !record) {
+        extension->UnlinkedExpression(id);
+        return EmptyResult(rd, returnType);
+    }
+    const LinkedFunction& function = sdk->ExpressionLinks[id];
+    const uint16_t floatFlags = record[kRecordFloatFlagsWord];
+    const uint16_t* codes = record + kRecordCodesWord;
+    int32_t values[kMaxLinkedParameters] = {};
+    for (int32_t i = 0; i < function.count; ++i) {
+        const int16_t code = static_cast<int16_t>(codes[i]);
+        if (code == kExpCodeNumber) {
+            values[i] = HostExpressionParameter(rd, (floatFlags >> i) & 1 ? Host::kReadFloat
+                                                                          : Host::kReadExpInteger,
+                                                i);
+        } else if (code == kExpCodeText) {
+            values[i] = HostExpressionParameter(rd, Host::kReadExpText, i);
+            if (values[i] == 0) {
+                Kestrune::ErrorBox(u"Tarn::Expression() error",
+                                   u"Error calling expression \"%s\" (ID %i); parameter index %i "
+                                   u"was given a null string pointer.\nWas the parameter type "
+                                   u"different when the expression was created in the MFA?",
+                                   EntryTitle(LinkKind::Expression, id), id, i);
+                return EmptyResult(rd, returnType);
+            }
+        } else {
+            Kestrune::ErrorBox(u"Tarn::Expression() error",
+                               u"Error calling expression \"%s\" (ID %i); parameter index %i has "
+                               u"unrecognised ExpParams %hi.",
+                               EntryTitle(LinkKind::Expression, id), id, i, code);
+            return EmptyResult(rd, returnType);
+        }
+    }
+    const int32_t result = function.invoke(*extension, function.function, values);
+    if (returnType == kReturnFloat) rd->ResultFlags |= Host::kResultFloat;
+    if (returnType == kReturnText) rd->ResultFlags |= Host::kResultText;
+    return result;
 }
 
 } // namespace Tarn

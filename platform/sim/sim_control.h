@@ -13,7 +13,8 @@
 // - no files, no registry values, no debugger attached;
 // - resources: whatever the build embedded for kModule (see RegisterEmbeddedResources);
 // - every message box answers 1 (OK) unless answers were queued;
-// - no invalid-parameter handler.
+// - no invalid-parameter handler;
+// - the tick count stands at kStartTickCount.
 // Reset() leaves alone what callers may still hold or what the link decided: functions
 // given to RegisterModuleFunction, live menus and data files, earlier command-line
 // texts and resource memory already handed out (both stay readable).
@@ -111,5 +112,10 @@ int32_t DebugBreakCount();
 
 // Menus created and not destroyed (for leak checks in tests).
 int32_t LiveMenuCount();
+
+// The tick count (Os::TickCountMs): kStartTickCount after Reset(); it moves only here.
+constexpr uint64_t kStartTickCount = 5000000;
+void SetTickCount(uint64_t milliseconds);
+void AdvanceTickCount(uint64_t milliseconds);
 
 } // namespace Sim

@@ -3,6 +3,7 @@
 // run-time host, and helpers for the boxes and debugger lines the module left.
 #pragma once
 
+#include "framework/core/module_state.h"
 #include "framework/core/sdk.h"
 #include "host/exports.h"
 #include "platform/sim/sim_control.h"

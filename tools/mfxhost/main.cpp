@@ -21,6 +21,8 @@ const char kUsage[] =
     "             expression as the editor shows them (the default)\n"
     "  env        the mode, language and platform the module detected, and where\n"
     "             its definition was found\n"
+    "  run        a frame with one object: every action run, every condition and\n"
+    "             expression result with its result flags\n"
     "\n"
     "options:\n"
     "  --mode editor|app|quiet|run   the host to simulate (default editor; run is the\n"
@@ -82,7 +84,7 @@ int Run(const std::vector<std::string>& args) {
             return UsageError("unknown argument \"" + arg + "\"");
         }
     }
-    if (command != "describe" && command != "env")
+    if (command != "describe" && command != "env" && command != "run")
         return UsageError("unknown command \"" + command + "\"");
 
     SimHost host(options);
@@ -111,7 +113,9 @@ int Run(const std::vector<std::string>& args) {
     }
     ReportBoxes();
     Session session{module, host, modeName};
-    const int result = command == "env" ? Environment(session) : Describe(session);
+    const int result = command == "env"   ? Environment(session)
+                       : command == "run" ? RunSession(session)
+                                          : Describe(session);
     ReportBoxes();
     if (module.Free) module.Free(host.Record());
     return result;

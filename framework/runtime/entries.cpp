@@ -2,6 +2,7 @@
 // extension linked for the ID, with its parameters read from the host in order.
 // Nothing here allocates on the way to the linked function: the values sit in a fixed
 // array on the stack, the reader too, and the ID indexes the link tables directly.
+// What a call needs of its entry (record, count, flags) was settled when it was linked.
 #include "framework/runtime/entries.h"
 
 #include "framework/ace/ace_records.h"
@@ -28,7 +29,6 @@ static_assert(std::is_same<decltype(&Expression), Host::ExpressionFunction>::val
 namespace {
 
 using Kestrune::kRecordCodesWord;
-using Kestrune::kRecordCountWord;
 using Kestrune::kRecordFlagsWord;
 using Kestrune::kRecordFloatFlagsWord;
 
@@ -45,39 +45,19 @@ constexpr int16_t kExpCodeText = 3;
 constexpr uint16_t kReturnText = 1;
 constexpr uint16_t kReturnFloat = 2;
 
-const uint16_t* Record(const std::vector<uint16_t*>& infos, int32_t id) {
-    return static_cast<uint32_t>(id) < infos.size() ? infos[id] : nullptr;
+// The linked function of an ID, or null for one beyond the table or not linked.
+inline const LinkedFunction* Linked(const std::vector<LinkedFunction>& links, int32_t id) {
+    if (static_cast<uint32_t>(id) >= links.size()) return nullptr;
+    const LinkedFunction& link = links[id];
+    return link.invoke ? &link : nullptr;
 }
 
 // The call's values and parameter position, kept for the reads and for the function.
-void BeginCall(ExtensionBase& extension, Host::RunData* rd, int32_t value1, int32_t value2) {
+inline void BeginCall(ExtensionBase& extension, Host::RunData* rd, int32_t value1,
+                      int32_t value2) {
     extension.Runtime.param1 = value1;
     extension.Runtime.param2 = value2;
     extension.Runtime.SavedParamPosition = rd->EventParamPosition;
-}
-
-// At most two parameters, neither of the first two a float: the host passed them.
-bool DirectParams(const uint16_t* record) {
-    return record && static_cast<int16_t>(record[kRecordCountWord]) <= 2 &&
-           (record[kRecordFloatFlagsWord] & 0x3) == 0;
-}
-
-// An action or condition with its record and link, ready for ActionOrCondition; link
-// is null when the ID goes to the fallback.
-struct Call {
-    const uint16_t* record = nullptr;
-    const LinkedFunction* link = nullptr;
-};
-
-Call Prepare(const std::vector<LinkedFunction>& links, const std::vector<uint16_t*>& infos,
-             ExtensionBase& extension, Host::RunData* rd, int32_t id, int32_t value1,
-             int32_t value2) {
-    Call call;
-    if (static_cast<uint32_t>(id) >= links.size()) return call;
-    call.record = Record(infos, id);
-    BeginCall(extension, rd, value1, value2);
-    if (links[id] && call.record) call.link = &links[id];
-    return call;
 }
 
 // The empty result of an expression that could not run.
@@ -90,12 +70,66 @@ int32_t EmptyResult(Host::RunData* rd, uint16_t returnType) {
     return 0; // also the bit pattern of 0.0f
 }
 
+uint16_t ReturnType(const SDK& sdk, int32_t id) {
+    if (static_cast<uint32_t>(id) >= sdk.ExpressionInfos.size()) return 0;
+    const uint16_t* record = sdk.ExpressionInfos[id];
+    return record ? record[kRecordFlagsWord] : 0;
+}
+
 int32_t HostExpressionParameter(Host::RunData* rd, int32_t typeCode, int32_t index) {
     Host::RunFunctions* functions = rd->Header ? rd->Header->Functions : nullptr;
     if (!functions) return 0;
     Host::GetExpressionParameterFunction read =
         index == 0 ? functions->GetFirstExpressionParameter : functions->GetNextExpressionParameter;
     return read ? read(rd, typeCode, index) : 0;
+}
+
+// Reads an expression's parameters, calls it and sets its result flag; a parameter that
+// cannot be read gives a box and the empty result.
+__attribute__((noinline)) int32_t ExpressionWithParameters(Host::RunData* rd,
+                                                           ExtensionBase& extension,
+                                                           const LinkedFunction& function,
+                                                           int32_t id) {
+    const uint16_t floatFlags = function.record[kRecordFloatFlagsWord];
+    const uint16_t returnType = function.record[kRecordFlagsWord];
+    const uint16_t* codes = function.record + kRecordCodesWord;
+    // Filled up to count, and the wrapper reads exactly count (checked when linked).
+    int32_t values[kMaxLinkedParameters];
+    for (int32_t i = 0; i < function.count; ++i) {
+        const int16_t code = static_cast<int16_t>(codes[i]);
+        if (code == kExpCodeNumber) {
+            values[i] = HostExpressionParameter(
+                rd, (floatFlags >> i) & 1 ? Host::kReadFloat : Host::kReadExpInteger, i);
+        } else if (code == kExpCodeText) {
+            values[i] = HostExpressionParameter(rd, Host::kReadExpText, i);
+            if (values[i] == 0) {
+                Kestrune::ErrorBox(u"Tarn::Expression() error",
+                                   u"Error calling expression \"%s\" (ID %i); parameter index %i "
+                                   u"was given a null string pointer.\nWas the parameter type "
+                                   u"different when the expression was created in the MFA?",
+                                   EntryTitle(LinkKind::Expression, id), id, i);
+                return EmptyResult(rd, returnType);
+            }
+        } else {
+            Kestrune::ErrorBox(u"Tarn::Expression() error",
+                               u"Error calling expression \"%s\" (ID %i); parameter index %i has "
+                               u"unrecognised ExpParams %hi.",
+                               EntryTitle(LinkKind::Expression, id), id, i, code);
+            return EmptyResult(rd, returnType);
+        }
+    }
+    const int32_t result = function.invoke(extension, function.function, values);
+    rd->ResultFlags |= function.resultFlags;
+    return result;
+}
+
+// Actions and conditions with parameters read from the host, or passed by it.
+__attribute__((noinline)) int32_t WithReader(const LinkedFunction& function, int32_t id,
+                                             ExtensionBase& extension, Host::RunData* rd,
+                                             LinkKind kind) {
+    ConditionOrActionManager_Windows reader(rd, extension, function.directParams,
+                                            kind == LinkKind::Condition);
+    return ActionOrCondition(function, id, extension, function.record, reader, kind);
 }
 
 } // namespace
@@ -106,7 +140,8 @@ int32_t ActionOrCondition(const LinkedFunction& function, int32_t id, ExtensionB
     const uint16_t floatFlags = record[kRecordFloatFlagsWord];
     const uint16_t* codes = record + kRecordCodesWord;
     bool wideResult = false;
-    int32_t values[kMaxLinkedParameters] = {};
+    // Filled up to count, and the wrapper reads exactly count (checked when linked).
+    int32_t values[kMaxLinkedParameters];
     for (int32_t i = 0; i < count; ++i) {
         const uint16_t code = codes[i];
         bool textRead = false;
@@ -161,14 +196,18 @@ int32_t KESTRUNE_STDCALL ActionEntry(Host::RunData* rd, int32_t value1, int32_t 
     SDK* sdk = SDKPointer;
     if (!extension || !sdk) return 0;
     const int32_t id = rd->CalledId;
-    const Call call = Prepare(sdk->ActionLinks, sdk->ActionInfos, *extension, rd, id, value1,
-                              value2);
-    if (!call.link) {
+    // An ID beyond the table has no record: straight to the fallback.
+    if (static_cast<uint32_t>(id) < sdk->ActionLinks.size())
+        BeginCall(*extension, rd, value1, value2);
+    const LinkedFunction* function = Linked(sdk->ActionLinks, id);
+    if (!function) {
         extension->UnlinkedAction(id);
         return 0;
     }
-    ConditionOrActionManager_Windows reader(rd, *extension, DirectParams(call.record), false);
-    ActionOrCondition(*call.link, id, *extension, call.record, reader, LinkKind::Action);
+    if (function->count == 0)
+        function->invoke(*extension, function->function, nullptr);
+    else
+        WithReader(*function, id, *extension, rd, LinkKind::Action);
     return 0;
 }
 
@@ -177,9 +216,10 @@ int32_t KESTRUNE_STDCALL ConditionEntry(Host::RunData* rd, int32_t value1, int32
     SDK* sdk = SDKPointer;
     if (!extension || !sdk) return 0;
     const int32_t id = rd->CalledId;
-    const Call call = Prepare(sdk->ConditionLinks, sdk->ConditionInfos, *extension, rd, id,
-                              value1, value2);
-    if (!call.link) {
+    if (static_cast<uint32_t>(id) < sdk->ConditionLinks.size())
+        BeginCall(*extension, rd, value1, value2);
+    const LinkedFunction* function = Linked(sdk->ConditionLinks, id);
+    if (!function) {
         if (static_cast<uint32_t>(id) >= sdk->ConditionLinks.size())
             Kestrune::ErrorBox(u"Condition linking error",
                                u"Missing condition ID %d in extension %s. This ID was not linked "
@@ -192,9 +232,9 @@ int32_t KESTRUNE_STDCALL ConditionEntry(Host::RunData* rd, int32_t value1, int32
                                id, Kestrune::ExtensionName);
         return extension->UnlinkedCondition(id) ? 1 : 0;
     }
-    ConditionOrActionManager_Windows reader(rd, *extension, DirectParams(call.record), true);
-    return ActionOrCondition(*call.link, id, *extension, call.record, reader,
-                             LinkKind::Condition);
+    if (function->count == 0) // no comparison read: the low 8 bits
+        return function->invoke(*extension, function->function, nullptr) & 0xFF;
+    return WithReader(*function, id, *extension, rd, LinkKind::Condition);
 }
 
 int32_t KESTRUNE_STDCALL Expression(Host::RunData* rd, int32_t) {
@@ -202,46 +242,15 @@ int32_t KESTRUNE_STDCALL Expression(Host::RunData* rd, int32_t) {
     SDK* sdk = SDKPointer;
     if (!rd || !sdk) return 0;
     const int32_t id = rd->CalledId;
-    const uint16_t* record = Record(sdk->ExpressionInfos, id);
-    const uint16_t returnType = record ? record[kRecordFlagsWord] : 0;
-    if (!extension) return EmptyResult(rd, returnType);
-    if (static_cast<uint32_t>(id) >= sdk->ExpressionLinks.size() || !sdk->ExpressionLinks[id] ||
-        !record) {
-        extension->UnlinkedExpression(id);
-        return EmptyResult(rd, returnType);
+    const LinkedFunction* function = extension ? Linked(sdk->ExpressionLinks, id) : nullptr;
+    if (function) {
+        if (function->count != 0) return ExpressionWithParameters(rd, *extension, *function, id);
+        const int32_t result = function->invoke(*extension, function->function, nullptr);
+        rd->ResultFlags |= function->resultFlags;
+        return result;
     }
-    const LinkedFunction& function = sdk->ExpressionLinks[id];
-    const uint16_t floatFlags = record[kRecordFloatFlagsWord];
-    const uint16_t* codes = record + kRecordCodesWord;
-    int32_t values[kMaxLinkedParameters] = {};
-    for (int32_t i = 0; i < function.count; ++i) {
-        const int16_t code = static_cast<int16_t>(codes[i]);
-        if (code == kExpCodeNumber) {
-            values[i] = HostExpressionParameter(rd, (floatFlags >> i) & 1 ? Host::kReadFloat
-                                                                          : Host::kReadExpInteger,
-                                                i);
-        } else if (code == kExpCodeText) {
-            values[i] = HostExpressionParameter(rd, Host::kReadExpText, i);
-            if (values[i] == 0) {
-                Kestrune::ErrorBox(u"Tarn::Expression() error",
-                                   u"Error calling expression \"%s\" (ID %i); parameter index %i "
-                                   u"was given a null string pointer.\nWas the parameter type "
-                                   u"different when the expression was created in the MFA?",
-                                   EntryTitle(LinkKind::Expression, id), id, i);
-                return EmptyResult(rd, returnType);
-            }
-        } else {
-            Kestrune::ErrorBox(u"Tarn::Expression() error",
-                               u"Error calling expression \"%s\" (ID %i); parameter index %i has "
-                               u"unrecognised ExpParams %hi.",
-                               EntryTitle(LinkKind::Expression, id), id, i, code);
-            return EmptyResult(rd, returnType);
-        }
-    }
-    const int32_t result = function.invoke(*extension, function.function, values);
-    if (returnType == kReturnFloat) rd->ResultFlags |= Host::kResultFloat;
-    if (returnType == kReturnText) rd->ResultFlags |= Host::kResultText;
-    return result;
+    if (extension) extension->UnlinkedExpression(id);
+    return EmptyResult(rd, ReturnType(*sdk, id));
 }
 
 } // namespace Tarn

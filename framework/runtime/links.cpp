@@ -5,6 +5,7 @@
 #include "framework/core/sdk.h"
 #include "framework/runtime/entry_json.h"
 #include "framework/runtime/links.h"
+#include "host/host_records.h"
 
 namespace Tarn {
 
@@ -170,7 +171,15 @@ bool StoreLink(LinkKind kind, int32_t id, LinkedFunction link, const LinkSignatu
                            KindName(result));
         return false;
     }
-    link.count = count;
+    link.record = record;
+    link.count = static_cast<uint8_t>(count);
+    link.resultFlags = kind != LinkKind::Expression ? 0
+                       : result == ValueKind::Text  ? Host::kResultText
+                       : result == ValueKind::Float ? Host::kResultFloat
+                                                    : 0;
+    // At most two parameters, neither of the first two a float: the host passed them.
+    link.directParams = kind != LinkKind::Expression && parameters <= 2 &&
+                        (record[Kestrune::kRecordFloatFlagsWord] & 0x3) == 0;
     links[id] = link;
     return true;
 }

@@ -27,7 +27,12 @@ struct LinkedFunction {
                                 const int32_t* values);
     Invoker invoke = nullptr;
     const void* function = nullptr; // the member-function pointer, kept as its own type
-    int32_t count = 0; // values the dispatcher reads: "NumAutoProps" or the record's count
+    // Settled when linked, from the entry's info record and its JSON, so that no call
+    // looks them up again:
+    const uint16_t* record = nullptr; // the ACEInfoRecord, from its float-flag word
+    uint16_t resultFlags = 0;  // expressions: 0x4000 float, 0x8000 text
+    uint8_t count = 0;         // values the dispatcher reads: "NumAutoProps" or the record's
+    bool directParams = false; // actions and conditions: the host passes the values
 
     LinkedFunction() = default;
     LinkedFunction(std::nullptr_t) {}
@@ -35,6 +40,8 @@ struct LinkedFunction {
     friend bool operator==(const LinkedFunction& link, std::nullptr_t) { return !link.invoke; }
     friend bool operator!=(const LinkedFunction& link, std::nullptr_t) { return link.invoke; }
 };
+
+static_assert(sizeof(LinkedFunction) == 16, "a power of two: the ID indexes the table cheaply");
 
 // The shape of a linked function, for the checks made when it is linked.
 struct LinkSignature {

@@ -1,8 +1,9 @@
 // mfxhost run: a frame with one Quillmoth object, as a Windows run of an application
 // drives it. Every action is run with sample parameters, every condition and every
 // expression is evaluated, and each answer is printed with the result flags the module
-// set; any message box the module showed is printed under the call that caused it.
+// set; a message box the module shows is printed with the call that caused it.
 #include "simhost/run_host.h"
+#include "tools/mfxhost/boxes.h"
 #include "tools/mfxhost/session.h"
 #include "tools/mfxhost/text.h"
 
@@ -32,13 +33,6 @@ uint16_t Word(const void* record, int index) {
     uint16_t value;
     std::memcpy(&value, static_cast<const uint8_t*>(record) + 2 * index, 2);
     return value;
-}
-
-// Boxes the linked module showed since the last call (the Linux build records them).
-void PrintBoxes() {
-    if (!gLinkedPlatform || !gLinkedPlatform->takeBoxes) return;
-    for (const SimHostBox& box : gLinkedPlatform->takeBoxes())
-        Out("       [message box] " + Utf8(box.title) + ": " + Utf8(box.text) + "\n");
 }
 
 // A parameter of each kind the action asks for, and how it reads.
@@ -93,24 +87,24 @@ int RunSession(Session& session) {
     ModuleExports& m = session.module;
     if (!m.CreateRunObject || !m.DestroyRunObject || !m.GetRunObjectInfos) {
         Err("mfxhost: the module has no run-object exports\n");
-        return 1;
+        return kExitModuleFailure;
     }
     Host::RunObjectInfo info{};
     m.GetRunObjectInfos(session.host.Record(), &info);
     if (!info.Actions || !info.Conditions || !info.Expressions) {
         Err("mfxhost: the module gave no action, condition or expression tables\n");
-        return 1;
+        return kExitModuleFailure;
     }
     SimRun run(session.host.Record());
     Host::RunData* rd = run.NewRunData(info.ObjectFlags);
     const uint32_t size = m.GetRunObjectDataSize ? m.GetRunObjectDataSize(run.Header(), nullptr) : 0;
+    SetBoxContext("CreateRunObject");
     m.CreateRunObject(rd, nullptr, nullptr);
     Out("A frame with one object (" + session.modeName + ")\n");
     Out("  run data " + std::to_string(size) + " bytes   object flags " +
         Hex(info.ObjectFlags, 4) + "   extension " + (rd->Extension ? "created" : "missing") +
         "\n");
-    PrintBoxes();
-    if (!rd->Extension) return 1;
+    if (!rd->Extension) return kExitModuleFailure;
     if (m.HandleRunObject && m.PauseRunObject && m.ContinueRunObject)
         Out("  handle " + std::to_string(m.HandleRunObject(rd)) + "   pause " +
             std::to_string(m.PauseRunObject(rd)) + "   continue " +
@@ -132,23 +126,23 @@ int RunSession(Session& session) {
                                               : nullptr;
         std::string shown;
         const std::vector<SimParam> params = SampleParameters(record, shown);
+        SetBoxContext("action " + std::to_string(id));
         run.CallAction(info, rd, id, params);
         Out("  " + PadLeft(std::to_string(id), 3) + "  " +
             Pad(Title(m.GetActionString, session, id), titleWidth) + "  " +
             (shown.empty() ? "none" : shown) + "\n");
-        PrintBoxes();
-    }
+        }
     Out("\n");
 
     Out("Conditions (" + std::to_string(info.ConditionCount) + ")\n");
     Out("  " + PadLeft("ID", 3) + "  " + Pad("Title", titleWidth) + "  Result\n");
     for (int id = 0; id < info.ConditionCount; ++id) {
+        SetBoxContext("condition " + std::to_string(id));
         const int32_t result = run.CallCondition(info, rd, id);
         Out("  " + PadLeft(std::to_string(id), 3) + "  " +
             Pad(Title(m.GetConditionString, session, id), titleWidth) + "  " +
             (result ? "true" : "false") + " (" + std::to_string(result) + ")\n");
-        PrintBoxes();
-    }
+        }
     Out("\n");
 
     Out("Expressions (" + std::to_string(info.ExpressionCount) + ")\n");
@@ -157,14 +151,14 @@ int RunSession(Session& session) {
     for (int id = 0; id < info.ExpressionCount; ++id) {
         const void* record =
             m.GetExpressionInfos ? m.GetExpressionInfos(session.host.Record(), int16_t(id)) : nullptr;
+        SetBoxContext("expression " + std::to_string(id));
         const int32_t result = run.CallExpression(info, rd, id);
         Out("  " + PadLeft(std::to_string(id), 3) + "  " +
             Pad(Title(m.GetExpressionTitle, session, id), 28) + "  " +
             Pad(record ? ReturnTypeName(Word(record, 1)) : "(no record)", 12) + "  " +
             Pad(ResultText(result, rd->ResultFlags), 20) + "  " + FlagsText(rd->ResultFlags) +
             "\n");
-        PrintBoxes();
-    }
+        }
     Out("\n");
 
     if (m.GetDebugTree) {
@@ -176,9 +170,15 @@ int RunSession(Session& session) {
             " (the tree ends with 0xFFFF)\n");
     }
     Out("Host string space: " + std::to_string(run.Strings().size()) + " texts handed out\n");
+    SetBoxContext("DestroyRunObject");
     m.DestroyRunObject(rd, 0);
-    PrintBoxes();
-    return 0;
+    return kExitSuccess;
 }
+
+extern const Command kCommand_run = {
+    "run", "run",
+    "a frame with one object, as a Windows run drives it: every action run,\n"
+    "every condition and every expression result with its result flags",
+    nullptr, &RunSession};
 
 } // namespace Mfxhost

@@ -4,6 +4,7 @@
 
 #include "simhost/module_exports.h"
 #include "simhost/sim_host.h"
+#include "tools/mfxhost/command.h"
 
 #include <string>
 
@@ -13,6 +14,7 @@ struct Session {
     ModuleExports& module;
     SimHost& host;
     std::string modeName; // as given on the command line
+    const Invocation* invocation = nullptr; // the whole command line, the command's args
 };
 
 // The About texts, the three menus as trees and every action, condition and

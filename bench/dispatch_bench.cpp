@@ -203,28 +203,23 @@ int main() {
         Measure direct;
     };
     Row rows[] = {
-        {"integer expression  TAG_ErrSecurity(",
-         Time([&] {
+        {"integer expression  TAG_ErrSecurity(", Time([&] {
              rd.CalledId = kIntegerExpression;
              sink = info.Expressions[kIntegerExpression](&rd, 0);
          }),
          Time([&] { sink = extension.TagErrSecurity(); })},
-        {"text expression     PermissionReadState$(",
-         Time([&] {
+        {"text expression     PermissionReadState$(", Time([&] {
              rd.CalledId = kTextExpression;
              sink = info.Expressions[kTextExpression](&rd, 0);
          }),
-         Time([&] {
-             sink = int32_t(reinterpret_cast<intptr_t>(extension.PermissionReadState()));
-         })},
-        {"action, 2 direct    Enable Paste Capture",
-         Time([&] {
+         Time(
+             [&] { sink = int32_t(reinterpret_cast<intptr_t>(extension.PermissionReadState())); })},
+        {"action, 2 direct    Enable Paste Capture", Time([&] {
              rd.CalledId = kDirectAction;
              info.Actions[kDirectAction](&rd, elementValue, 1);
          }),
          Time([&] { extension.EnablePasteCapture(elementId, 1); })},
-        {"action, 3 read      (bench) three integers",
-         Time([&] {
+        {"action, 3 read      (bench) three integers", Time([&] {
              rd.CalledId = kReadAction;
              info.Actions[kReadAction](&rd, 0, 0);
          }),

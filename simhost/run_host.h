@@ -106,10 +106,10 @@ class SimRun {
     // writes value (integer) or text (cut to the buffer) back into the request.
     void ScriptEdit(int32_t answer, int32_t value, const std::u16string& text = u"");
     struct EditSeen {
-        bool text;                // the text dialog
-        int32_t value;            // what the request held
-        std::u16string shown;     // the buffer's text as the dialog found it
-        int32_t textLength;       // the buffer's length
+        bool text;            // the text dialog
+        int32_t value;        // what the request held
+        std::u16string shown; // the buffer's text as the dialog found it
+        int32_t textLength;   // the buffer's length
         const char16_t* title;
     };
     const std::vector<EditSeen>& Edits() const { return edits_; }

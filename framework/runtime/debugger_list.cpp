@@ -76,9 +76,9 @@ void DebuggerList::GetItem(char16_t* buffer, int32_t id) {
     if (!Known(id)) return;
     DebugItem& item = items_[id];
     Read(item);
-    const size_t length = TerminatedLength(item.text.c_str(),
-                                           item.text.size() < kShownCharacters ? item.text.size()
-                                                                               : kShownCharacters);
+    const size_t length =
+        TerminatedLength(item.text.c_str(),
+                         item.text.size() < kShownCharacters ? item.text.size() : kShownCharacters);
     std::memcpy(buffer, item.text.data(), length * sizeof(char16_t));
     buffer[length] = u'\0';
 }
@@ -112,7 +112,7 @@ void DebuggerList::EditItem(int32_t id) {
     // dialog writes at most the buffer's length, terminator included.
     std::u16string buffer = item.text;
     buffer.resize(item.text.size() + 1 > DebuggerList::kBufferLength ? item.text.size() + 1
-                                                                      : DebuggerList::kBufferLength,
+                                                                     : DebuggerList::kBufferLength,
                   u'\0');
     Host::DebugEditRequest request{nullptr, 0, &buffer[0], static_cast<int32_t>(buffer.size())};
     if (functions->EditText(rd, 0, &request) != 1) return;

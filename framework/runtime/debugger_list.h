@@ -13,9 +13,9 @@ class ExtensionBase;
 
 struct DebugItem {
     bool isInteger = false;
-    int32_t intValue = 0;    // last integer read
-    std::u16string text;     // what the debugger shows
-    uint64_t refreshMs = 0;  // minimum time between reads; 0 reads on every request
+    int32_t intValue = 0;     // last integer read
+    std::u16string text;      // what the debugger shows
+    uint64_t refreshMs = 0;   // minimum time between reads; 0 reads on every request
     uint64_t nextRefresh = 0; // tick count from which the next read is due
     int32_t (*readInteger)(ExtensionBase& extension) = nullptr;
     bool (*editInteger)(ExtensionBase& extension, int32_t value) = nullptr;

@@ -53,8 +53,7 @@ inline const LinkedFunction* Linked(const std::vector<LinkedFunction>& links, in
 }
 
 // The call's values and parameter position, kept for the reads and for the function.
-inline void BeginCall(ExtensionBase& extension, Host::RunData* rd, int32_t value1,
-                      int32_t value2) {
+inline void BeginCall(ExtensionBase& extension, Host::RunData* rd, int32_t value1, int32_t value2) {
     extension.Runtime.param1 = value1;
     extension.Runtime.param2 = value2;
     extension.Runtime.SavedParamPosition = rd->EventParamPosition;

@@ -10,8 +10,7 @@ ExtensionBase::ExtensionBase(Host::RunData* rd)
 
 void ExtensionBase::UnlinkedAction(int32_t id) {
     Kestrune::ErrorBox(u"Extension::UnlinkedAction() called",
-                       u"Running a fallback for action ID %d. Make sure you ran LinkAction().",
-                       id);
+                       u"Running a fallback for action ID %d. Make sure you ran LinkAction().", id);
 }
 
 bool ExtensionBase::UnlinkedCondition(int32_t id) {

@@ -23,7 +23,7 @@ class ExtensionBase {
 
     // What an ID without a linked function runs; each shows its box.
     void UnlinkedAction(int32_t id);
-    bool UnlinkedCondition(int32_t id); // false
+    bool UnlinkedCondition(int32_t id);  // false
     void UnlinkedExpression(int32_t id); // the caller gives the empty result
 
   protected:

@@ -1,10 +1,10 @@
 // Storing a linked function in its slot, after checking it against the entry's record.
+#include "framework/runtime/links.h"
 #include "framework/ace/ace_records.h"
 #include "framework/core/diagnostics.h"
 #include "framework/core/module_state.h"
 #include "framework/core/sdk.h"
 #include "framework/runtime/entry_json.h"
-#include "framework/runtime/links.h"
 #include "host/host_records.h"
 
 namespace Tarn {

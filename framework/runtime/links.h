@@ -30,9 +30,9 @@ struct LinkedFunction {
     // Settled when linked, from the entry's info record and its JSON, so that no call
     // looks them up again:
     const uint16_t* record = nullptr; // the ACEInfoRecord, from its float-flag word
-    uint16_t resultFlags = 0;  // expressions: 0x4000 float, 0x8000 text
-    uint8_t count = 0;         // values the dispatcher reads: "NumAutoProps" or the record's
-    bool directParams = false; // actions and conditions: the host passes the values
+    uint16_t resultFlags = 0;         // expressions: 0x4000 float, 0x8000 text
+    uint8_t count = 0;                // values the dispatcher reads: "NumAutoProps" or the record's
+    bool directParams = false;        // actions and conditions: the host passes the values
 
     LinkedFunction() = default;
     LinkedFunction(std::nullptr_t) {}
@@ -107,13 +107,13 @@ template <typename T> int32_t ToValue(T result) {
 }
 
 template <typename Member, size_t... I>
-int32_t CallWith(typename MemberTraits<Member>::Class& self, Member function,
-                 const int32_t* values, std::index_sequence<I...>) {
+int32_t CallWith(typename MemberTraits<Member>::Class& self, Member function, const int32_t* values,
+                 std::index_sequence<I...>) {
     using Traits = MemberTraits<Member>;
     (void)values;
     if constexpr (std::is_void<typename Traits::Result>::value) {
-        (self.*function)(
-            FromValue<std::tuple_element_t<I, typename Traits::Parameters>>(values[I])...);
+        (self.*
+         function)(FromValue<std::tuple_element_t<I, typename Traits::Parameters>>(values[I])...);
         return 0;
     } else {
         return ToValue((self.*function)(

@@ -59,8 +59,7 @@ int32_t ConditionOrActionManager_Windows::NewDirection() const {
         return static_cast<int32_t>(ReadU32(record + Host::kEventParamValueOffset));
     const int32_t direction = HostRead(Host::kReadInteger);
     if (direction == kNoDirection) return 0;
-    if (direction >= 0 && direction <= kLastDirection)
-        return static_cast<int32_t>(1u << direction);
+    if (direction >= 0 && direction <= kLastDirection) return static_cast<int32_t>(1u << direction);
     Kestrune::LogLine(0, u"Invalid New Direction value %d passed by user, going with none.\n",
                       direction);
     return 0;

@@ -30,8 +30,8 @@ class ConditionOrActionManager_Windows final : public ACEParamReader {
   public:
     ConditionOrActionManager_Windows(Host::RunData* rd, ExtensionBase& extension, bool directParams,
                                      bool forCondition)
-        : rd_(rd), extension_(extension), directParams_(directParams),
-          forCondition_(forCondition) {}
+        : rd_(rd), extension_(extension), directParams_(directParams), forCondition_(forCondition) {
+    }
 
     float ReadFloat(int32_t index) override;
     int32_t ReadText(int32_t index) override;

@@ -42,8 +42,9 @@ RunContext::RunContext(Host::RunData* rd)
 char16_t* CopyTextToHost(Host::RunData* rd, const char16_t* text, size_t length) {
     Host::RunFunctions* functions = rd && rd->Header ? rd->Header->Functions : nullptr;
     if (!functions || !functions->AllocateString || length > (INT32_MAX / 2) - 1) {
-        Kestrune::LogLine(0, u"CopyTextToHost: the host gave no string space for %zu "
-                             u"characters.\n",
+        Kestrune::LogLine(0,
+                          u"CopyTextToHost: the host gave no string space for %zu "
+                          u"characters.\n",
                           length);
         return nullptr;
     }
@@ -85,8 +86,9 @@ namespace Host {
 uint8_t* RunHeader::GetOIListByIndex(size_t index) const {
     if (index < ObjectInfoCount && ObjectInfoList)
         return ObjectInfoList + index * static_cast<size_t>(Tarn::objectInfoEntrySize);
-    Kestrune::LogLine(0, u"RunHeader::GetOIListByIndex() was passed invalid OIList index %zu, "
-                         u"are you passing a OI instead?\n",
+    Kestrune::LogLine(0,
+                      u"RunHeader::GetOIListByIndex() was passed invalid OIList index %zu, "
+                      u"are you passing a OI instead?\n",
                       index);
     return nullptr;
 }

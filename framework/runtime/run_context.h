@@ -41,8 +41,8 @@ class RunContext {
     int32_t GetOIListIndexFromObjectParam(int32_t index) const;
 
     Host::RunData* RunDataBlock;
-    int32_t param1 = 0; // the latest action or condition call's first value
-    int32_t param2 = 0; // and its second
+    int32_t param1 = 0;                    // the latest action or condition call's first value
+    int32_t param2 = 0;                    // and its second
     uint8_t* SavedParamPosition = nullptr; // the host's parameter position as that call began
     SelectionContext Selection;
 };

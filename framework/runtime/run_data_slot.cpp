@@ -7,8 +7,9 @@ namespace Tarn {
 
 ExtensionBase* ExtensionOutsideBlock(uint32_t objectFlags) {
     // Only flags this module did not declare get here; the block ends at 676.
-    Kestrune::LogLine(0, u"Object flags 0x%x place the extension outside the run data "
-                         u"block; ignoring the call.\n",
+    Kestrune::LogLine(0,
+                      u"Object flags 0x%x place the extension outside the run data "
+                      u"block; ignoring the call.\n",
                       objectFlags);
     return nullptr;
 }

@@ -2,6 +2,7 @@
 // condition and expression through the stdcall entries of the tables it was given,
 // asks the debugger's exports and destroys the object.
 #include "simhost/run_host.h"
+#include "tests/fixtures/runtime/clipboard_run.h"
 #include "tests/wine/harness.h"
 #include "tests/wine/win32_api.h"
 
@@ -74,36 +75,25 @@ TEST_F(RunSession, AnObjectLivesAnsweringEveryCallAsOnWindows) {
     ASSERT_EQ(api.CreateRunObject(rd, nullptr, nullptr), 0);
     ASSERT_NE(rd->Extension, nullptr);
 
-    const std::vector<SimParam> actionParams[12] = {
-        {SimParam::Text(u"to write")}, {}, {}, {SimParam::Text(u"field"), SimParam::Integer(1)},
-        {}, {}, {SimParam::Text(u"armed")}, {}, {}, {}, {}, {SimParam::Integer(7000, 2)}};
     ASSERT_EQ(info.ActionCount, 12);
     for (int32_t id = 0; id < 12; ++id)
-        EXPECT_EQ(run->CallAction(info, rd, id, actionParams[id]), 0) << "action " << id;
+        EXPECT_EQ(run->CallAction(info, rd, id, ClipboardFixture::ActionParameters(id)), 0)
+            << "action " << id;
 
     ASSERT_EQ(info.ConditionCount, 13);
     for (int32_t id = 0; id < 13; ++id)
         EXPECT_EQ(run->CallCondition(info, rd, id), 0) << "condition " << id;
 
-    const wchar_t* const texts[42] = {
-        L"",     L"",      nullptr, L"",      L"",      nullptr, L"unsupported", nullptr,
-        L"unsupported", nullptr, nullptr, nullptr, nullptr, nullptr, L"none", nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, L"OK", L"NotAllowedError",
-        L"NotFoundError", L"SecurityError", L"TypeError", L"UnknownError", nullptr, nullptr,
-        nullptr, nullptr, L"granted", L"prompt", L"denied", L"unsupported", nullptr, nullptr,
-        nullptr, L"none", L"read", L"write"};
-    const int32_t numbers[42] = {0, 0, 0, 0, 0, 0, 0, 3, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4,
-                                 5, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0};
     ASSERT_EQ(info.ExpressionCount, 42);
-    for (int32_t id = 0; id < 42; ++id) {
-        const int32_t result = run->CallExpression(info, rd, id);
-        if (texts[id]) {
-            EXPECT_EQ(Text(result), texts[id]) << "expression " << id;
+    for (const ClipboardFixture::ExpressionValue& expected : ClipboardFixture::kExpressions) {
+        const int32_t result = run->CallExpression(info, rd, expected.id);
+        if (expected.text) {
+            EXPECT_EQ(Text(result), FromUtf8(expected.text)) << "expression " << expected.id;
             EXPECT_TRUE(run->OwnsString(reinterpret_cast<void*>(intptr_t(result))));
-            EXPECT_EQ(rd->ResultFlags, Host::kResultText) << "expression " << id;
+            EXPECT_EQ(rd->ResultFlags, Host::kResultText) << "expression " << expected.id;
         } else {
-            EXPECT_EQ(result, numbers[id]) << "expression " << id;
-            EXPECT_EQ(rd->ResultFlags, 0) << "expression " << id;
+            EXPECT_EQ(result, expected.number) << "expression " << expected.id;
+            EXPECT_EQ(rd->ResultFlags, 0) << "expression " << expected.id;
         }
     }
     EXPECT_TRUE(Boxes().empty());

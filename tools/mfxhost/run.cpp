@@ -97,13 +97,13 @@ int RunSession(Session& session) {
     }
     SimRun run(session.host.Record());
     Host::RunData* rd = run.NewRunData(info.ObjectFlags);
-    const uint32_t size = m.GetRunObjectDataSize ? m.GetRunObjectDataSize(run.Header(), nullptr) : 0;
+    const uint32_t size =
+        m.GetRunObjectDataSize ? m.GetRunObjectDataSize(run.Header(), nullptr) : 0;
     SetBoxContext("CreateRunObject");
     m.CreateRunObject(rd, nullptr, nullptr);
     Out("A frame with one object (" + session.modeName + ")\n");
-    Out("  run data " + std::to_string(size) + " bytes   object flags " +
-        Hex(info.ObjectFlags, 4) + "   extension " + (rd->Extension ? "created" : "missing") +
-        "\n");
+    Out("  run data " + std::to_string(size) + " bytes   object flags " + Hex(info.ObjectFlags, 4) +
+        "   extension " + (rd->Extension ? "created" : "missing") + "\n");
     if (!rd->Extension) return kExitModuleFailure;
     if (m.HandleRunObject && m.PauseRunObject && m.ContinueRunObject)
         Out("  handle " + std::to_string(m.HandleRunObject(rd)) + "   pause " +
@@ -122,8 +122,8 @@ int RunSession(Session& session) {
     Out("Actions (" + std::to_string(info.ActionCount) + ")\n");
     Out("  " + PadLeft("ID", 3) + "  " + Pad("Title", titleWidth) + "  Parameters\n");
     for (int id = 0; id < info.ActionCount; ++id) {
-        const void* record = m.GetActionInfos ? m.GetActionInfos(session.host.Record(), int16_t(id))
-                                              : nullptr;
+        const void* record =
+            m.GetActionInfos ? m.GetActionInfos(session.host.Record(), int16_t(id)) : nullptr;
         std::string shown;
         const std::vector<SimParam> params = SampleParameters(record, shown);
         SetBoxContext("action " + std::to_string(id));
@@ -131,7 +131,7 @@ int RunSession(Session& session) {
         Out("  " + PadLeft(std::to_string(id), 3) + "  " +
             Pad(Title(m.GetActionString, session, id), titleWidth) + "  " +
             (shown.empty() ? "none" : shown) + "\n");
-        }
+    }
     Out("\n");
 
     Out("Conditions (" + std::to_string(info.ConditionCount) + ")\n");
@@ -142,15 +142,16 @@ int RunSession(Session& session) {
         Out("  " + PadLeft(std::to_string(id), 3) + "  " +
             Pad(Title(m.GetConditionString, session, id), titleWidth) + "  " +
             (result ? "true" : "false") + " (" + std::to_string(result) + ")\n");
-        }
+    }
     Out("\n");
 
     Out("Expressions (" + std::to_string(info.ExpressionCount) + ")\n");
     Out("  " + PadLeft("ID", 3) + "  " + Pad("Title", 28) + "  " + Pad("Returns", 12) + "  " +
         Pad("Result", 20) + "  Result flags\n");
     for (int id = 0; id < info.ExpressionCount; ++id) {
-        const void* record =
-            m.GetExpressionInfos ? m.GetExpressionInfos(session.host.Record(), int16_t(id)) : nullptr;
+        const void* record = m.GetExpressionInfos
+                                 ? m.GetExpressionInfos(session.host.Record(), int16_t(id))
+                                 : nullptr;
         SetBoxContext("expression " + std::to_string(id));
         const int32_t result = run.CallExpression(info, rd, id);
         Out("  " + PadLeft(std::to_string(id), 3) + "  " +
@@ -158,7 +159,7 @@ int RunSession(Session& session) {
             Pad(record ? ReturnTypeName(Word(record, 1)) : "(no record)", 12) + "  " +
             Pad(ResultText(result, rd->ResultFlags), 20) + "  " + FlagsText(rd->ResultFlags) +
             "\n");
-        }
+    }
     Out("\n");
 
     if (m.GetDebugTree) {

@@ -2,6 +2,7 @@
 // a Windows run of an application sees it.
 #include "extension/extension.h"
 #include "framework/runtime/debugger_list.h"
+#include "tests/fixtures/runtime/clipboard_run.h"
 #include "tests/unit/runtime/runtime_fixture.h"
 
 namespace {
@@ -43,30 +44,20 @@ TEST_F(Clipboard, CreationLinksEverythingSilentlyAndOwnsItsSelection) {
 }
 
 TEST_F(Clipboard, ExpressionsAnswerTheWindowsValues) {
-    const char* const texts[42] = {
-        "",        "",          nullptr,       "",       "",       nullptr, "unsupported",
-        nullptr,   "unsupported", nullptr,     nullptr,  nullptr,  nullptr, nullptr,
-        "none",    nullptr,     nullptr,       nullptr,  nullptr,  nullptr, nullptr,
-        nullptr,   "OK",        "NotAllowedError", "NotFoundError", "SecurityError", "TypeError",
-        "UnknownError", nullptr, nullptr,      nullptr,  nullptr,  "granted", "prompt",
-        "denied",  "unsupported", nullptr,     nullptr,  nullptr,  "none",  "read",
-        "write"};
-    const int32_t numbers[42] = {0, 0, 0, 0, 0, 0, 0, 3, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4,
-                                 5, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0};
     ASSERT_EQ(info.ExpressionCount, 42);
-    std::vector<const void*> handedOut;
-    for (int32_t id = 0; id < 42; ++id) {
-        if (texts[id]) {
-            EXPECT_EQ(TextResult(id), texts[id]) << "expression " << id;
-            handedOut.push_back(run->Strings().back().memory);
+    for (const ClipboardFixture::ExpressionValue& expected : ClipboardFixture::kExpressions) {
+        if (expected.text) {
+            EXPECT_EQ(TextResult(expected.id), expected.text) << "expression " << expected.id;
         } else {
-            EXPECT_EQ(run->CallExpression(info, rd, id), numbers[id]) << "expression " << id;
-            EXPECT_EQ(rd->ResultFlags, 0) << "expression " << id;
+            EXPECT_EQ(run->CallExpression(info, rd, expected.id), expected.number)
+                << "expression " << expected.id;
+            EXPECT_EQ(rd->ResultFlags, 0) << "expression " << expected.id;
         }
     }
     // Asked again, a text is a fresh copy.
-    TextResult(35);
-    EXPECT_NE(run->Strings().back().memory, handedOut.back());
+    const void* first = run->Strings().back().memory;
+    TextResult(41);
+    EXPECT_NE(run->Strings().back().memory, first);
     EXPECT_TRUE(TakeBoxes().empty());
 }
 
@@ -78,23 +69,10 @@ TEST_F(Clipboard, EveryConditionIsFalse) {
 }
 
 TEST_F(Clipboard, EveryActionRunsWithoutABox) {
-    const std::vector<SimParam> params[12] = {
-        {SimParam::Text(u"to write")},
-        {},
-        {},
-        {SimParam::Text(u"field"), SimParam::Integer(1)},
-        {},
-        {},
-        {SimParam::Text(u"armed")},
-        {},
-        {},
-        {},
-        {},
-        {SimParam::Integer(7000, 2)},
-    };
     ASSERT_EQ(info.ActionCount, 12);
     for (int32_t id = 0; id < 12; ++id)
-        EXPECT_EQ(run->CallAction(info, rd, id, params[id]), 0) << "action " << id;
+        EXPECT_EQ(run->CallAction(info, rd, id, ClipboardFixture::ActionParameters(id)), 0)
+            << "action " << id;
     EXPECT_TRUE(TakeBoxes().empty());
     EXPECT_TRUE(run->Reads().empty()) << "every action of this object has direct parameters";
 }
@@ -106,7 +84,8 @@ TEST_F(Clipboard, ANullTextForATextActionIsReported) {
         std::string title;
     } cases[] = {
         {0, {SimParam::NullText()}, "Write Text %0"},
-        {3, {SimParam::NullText(), SimParam::Integer(0)},
+        {3,
+         {SimParam::NullText(), SimParam::Integer(0)},
          "Enable Paste Capture (Element ID: %0, Capture on Doc: %1)"},
         {6, {SimParam::NullText()}, "Arm Next Click -> Write %0"},
     };
@@ -148,9 +127,9 @@ TEST_F(Clipboard, EveryObjectHasItsOwnExtensionAndTheLinksStayTheSame) {
     const Tarn::LinkedFunction after = Tarn::SDKPointer->ExpressionLinks[35];
     EXPECT_EQ(before.invoke, after.invoke);
     EXPECT_EQ(before.function, after.function) << "linking again reuses the kept function";
-    EXPECT_EQ(Utf8(reinterpret_cast<const char16_t*>(
-                  intptr_t(run->CallExpression(info, second, 6)))),
-              "unsupported");
+    EXPECT_EQ(
+        Utf8(reinterpret_cast<const char16_t*>(intptr_t(run->CallExpression(info, second, 6)))),
+        "unsupported");
     module.DestroyRunObject(second, 0);
 }
 

@@ -7,8 +7,8 @@
 namespace {
 
 using namespace RuntimeTest;
-using Tarn::DebugItem;
 using Tarn::DebuggerListTesting;
+using Tarn::DebugItem;
 
 // What the items' functions saw, and what they answer.
 struct Probe {
@@ -127,11 +127,11 @@ TEST_F(Debugger, UnknownIdsAndItemsThatCannotBeEditedAreRefusedQuietly) {
     module.EditDebugItem(rd, id + 1);
     module.EditDebugItem(rd, id);
     EXPECT_TRUE(run->Edits().empty());
-    EXPECT_EQ(TakeLogLines(), (std::vector<std::string>{
-                                  "Couldn't find debug ID in Fusion debugger list.\n",
-                                  "Couldn't find debug ID in Fusion debugger list.\n",
-                                  "Couldn't find debug ID in Fusion debugger list.\n",
-                                  "Item not editable.\n"}));
+    EXPECT_EQ(TakeLogLines(),
+              (std::vector<std::string>{"Couldn't find debug ID in Fusion debugger list.\n",
+                                        "Couldn't find debug ID in Fusion debugger list.\n",
+                                        "Couldn't find debug ID in Fusion debugger list.\n",
+                                        "Item not editable.\n"}));
     EXPECT_TRUE(TakeBoxes().empty());
 }
 

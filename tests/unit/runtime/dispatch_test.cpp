@@ -187,7 +187,9 @@ TEST_F(Dispatch, WithoutDirectParamsEveryParameterIsReadInOrder) {
         std::string call;
         Codes reads;
     } cases[] = {
-        {1, {SimParam::Integer(1), SimParam::Integer(2), SimParam::Integer(3)}, "Three(1, 2, 3)",
+        {1,
+         {SimParam::Integer(1), SimParam::Integer(2), SimParam::Integer(3)},
+         "Three(1, 2, 3)",
          {0, 0, 0}},
         {2, {SimParam::Float(1.5f), SimParam::Integer(4)}, "FloatFirst(1.500000, 4)", {2, 0}},
         {3, {SimParam::Integer(4), SimParam::Float(2.5f)}, "FloatSecond(4, 2.500000)", {0, 2}},
@@ -242,7 +244,8 @@ TEST_F(Dispatch, AnActionsObjectParameterIsTheHostsValue) {
     EXPECT_EQ(extension->values[0], int32_t(reinterpret_cast<intptr_t>(run->EventLine())))
         << "direct: the value the host passed (its record)";
     EXPECT_TRUE(run->Reads().empty());
-    run->CallAction(info, rd, 12, {SimParam::Object(3), SimParam::Integer(1), SimParam::Integer(2)});
+    run->CallAction(info, rd, 12,
+                    {SimParam::Object(3), SimParam::Integer(1), SimParam::Integer(2)});
     ASSERT_EQ(extension->values.size(), 2u);
     EXPECT_EQ(extension->values[1], int32_t(reinterpret_cast<intptr_t>(run->EventLine())))
         << "read: what the host's read with type code -1 answered";
@@ -288,7 +291,8 @@ TEST_F(Dispatch, OnlyAComparisonKeepsMoreThanTheLowEightBits) {
 }
 
 TEST_F(Dispatch, NumAutoPropsZeroCallsWithoutArguments) {
-    run->CallAction(info, rd, 7, {SimParam::Integer(1), SimParam::Integer(2), SimParam::Integer(3)});
+    run->CallAction(info, rd, 7,
+                    {SimParam::Integer(1), SimParam::Integer(2), SimParam::Integer(3)});
     EXPECT_EQ(extension->calls, Calls{"NoArguments()"});
     EXPECT_TRUE(run->Reads().empty());
 }
@@ -320,8 +324,8 @@ TEST_F(Dispatch, FunctionsThatDoNotFitTheirEntryAreRefusedWhenLinked) {
 
 TEST_F(Dispatch, ANullTextIsReportedAndTheFunctionNotCalled) {
     run->CallAction(info, rd, 6, {SimParam::NullText()});
-    EXPECT_EQ(run->CallCondition(info, rd, 5,
-                                 {SimParam::NullText(), SimParam::Integer(1), SimParam::Integer(2)}),
+    EXPECT_EQ(run->CallCondition(
+                  info, rd, 5, {SimParam::NullText(), SimParam::Integer(1), SimParam::Integer(2)}),
               0);
     EXPECT_TRUE(extension->calls.empty());
     EXPECT_EQ(TakeBoxes(),

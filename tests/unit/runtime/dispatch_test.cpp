@@ -89,7 +89,7 @@ class TestExtension : public Tarn::ExtensionBase {
         LinkExpression(3, &TestExtension::NullTextExpression);
         LinkExpression(4, &TestExtension::Echo);
         LinkExpression(5, &TestExtension::Bogus);
-        refusals += !LinkExpression(6, &TestExtension::Sum);
+        refusals += !LinkExpression(6, &TestExtension::Zero);
     }
 
     void TextAndNumber(const char16_t* text, int32_t number) {
@@ -132,6 +132,7 @@ class TestExtension : public Tarn::ExtensionBase {
     }
 
     int32_t Sum(int32_t a, float f) { return a + int32_t(f * 10); }
+    int32_t Zero() { return 0; }
     float Half() { return 0.5f; }
     int32_t NullTextExpression(const char16_t*) {
         calls.push_back("NullTextExpression");
@@ -312,7 +313,7 @@ TEST_F(Dispatch, FunctionsThatDoNotFitTheirEntryAreRefusedWhenLinked) {
                   "Action linking error|Can't link action ID 14 in extension Quillmoth: the "
                   "definition has 14 actions.",
                   "Expression linking error|Can't link expression ID 6 in extension Quillmoth: "
-                  "the function takes 2 parameters, the expression passes 0.",
+                  "the function returns an integer, the expression must return a text.",
               }));
     // A refused entry reaches its fallback; nothing reads past its record.
     run->CallAction(info, rd, 8, {SimParam::Integer(1)});

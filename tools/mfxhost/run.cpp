@@ -29,6 +29,24 @@ std::string Title(StringExport get, Session& session, int id) {
     return Utf8(buffer);
 }
 
+size_t boxesShown = 0;
+
+// The boxes the last call showed, under its line.
+void PrintBoxes() {
+    for (const ShownBox& shown : TakeShownBoxes()) {
+        ++boxesShown;
+        std::string text = BoxText(shown.box, shown.answer);
+        std::string indented;
+        size_t start = 0;
+        while (start < text.size()) {
+            const size_t end = text.find('\n', start);
+            indented += "         " + text.substr(start, end - start + 1);
+            start = end == std::string::npos ? text.size() : end + 1;
+        }
+        Out(indented);
+    }
+}
+
 uint16_t Word(const void* record, int index) {
     uint16_t value;
     std::memcpy(&value, static_cast<const uint8_t*>(record) + 2 * index, 2);
@@ -99,12 +117,19 @@ int RunSession(Session& session) {
     Host::RunData* rd = run.NewRunData(info.ObjectFlags);
     const uint32_t size =
         m.GetRunObjectDataSize ? m.GetRunObjectDataSize(run.Header(), nullptr) : 0;
+    // Boxes are printed under the call that showed them rather than as they come.
+    TakeShownBoxes();
+    SetBoxesQuiet(true);
     SetBoxContext("CreateRunObject");
     m.CreateRunObject(rd, nullptr, nullptr);
     Out("A frame with one object (" + session.modeName + ")\n");
     Out("  run data " + std::to_string(size) + " bytes   object flags " + Hex(info.ObjectFlags, 4) +
         "   extension " + (rd->Extension ? "created" : "missing") + "\n");
-    if (!rd->Extension) return kExitModuleFailure;
+    PrintBoxes();
+    if (!rd->Extension) {
+        SetBoxesQuiet(false);
+        return kExitModuleFailure;
+    }
     if (m.HandleRunObject && m.PauseRunObject && m.ContinueRunObject)
         Out("  handle " + std::to_string(m.HandleRunObject(rd)) + "   pause " +
             std::to_string(m.PauseRunObject(rd)) + "   continue " +
@@ -131,6 +156,7 @@ int RunSession(Session& session) {
         Out("  " + PadLeft(std::to_string(id), 3) + "  " +
             Pad(Title(m.GetActionString, session, id), titleWidth) + "  " +
             (shown.empty() ? "none" : shown) + "\n");
+        PrintBoxes();
     }
     Out("\n");
 
@@ -142,6 +168,7 @@ int RunSession(Session& session) {
         Out("  " + PadLeft(std::to_string(id), 3) + "  " +
             Pad(Title(m.GetConditionString, session, id), titleWidth) + "  " +
             (result ? "true" : "false") + " (" + std::to_string(result) + ")\n");
+        PrintBoxes();
     }
     Out("\n");
 
@@ -159,6 +186,7 @@ int RunSession(Session& session) {
             Pad(record ? ReturnTypeName(Word(record, 1)) : "(no record)", 12) + "  " +
             Pad(ResultText(result, rd->ResultFlags), 20) + "  " + FlagsText(rd->ResultFlags) +
             "\n");
+        PrintBoxes();
     }
     Out("\n");
 
@@ -173,13 +201,17 @@ int RunSession(Session& session) {
     Out("Host string space: " + std::to_string(run.Strings().size()) + " texts handed out\n");
     SetBoxContext("DestroyRunObject");
     m.DestroyRunObject(rd, 0);
-    return kExitSuccess;
+    PrintBoxes();
+    SetBoxesQuiet(false);
+    // Every box is a fault the module reported.
+    return boxesShown ? kExitModuleFailure : kExitSuccess;
 }
 
 extern const Command kCommand_run = {
     "run", "run",
     "a frame with one object, as a Windows run drives it: every action run,\n"
-    "every condition and every expression result with its result flags",
+    "every condition and every expression result with its result flags, and\n"
+    "any box under the call that showed it; exit 1 when there is any",
     nullptr, &RunSession};
 
 } // namespace Mfxhost

@@ -122,19 +122,11 @@ __attribute__((noinline)) int32_t ExpressionWithParameters(Host::RunData* rd,
     return result;
 }
 
-// Actions and conditions with parameters read from the host, or passed by it.
-__attribute__((noinline)) int32_t WithReader(const LinkedFunction& function, int32_t id,
-                                             ExtensionBase& extension, Host::RunData* rd,
-                                             LinkKind kind) {
-    ConditionOrActionManager_Windows reader(rd, extension, function.directParams,
-                                            kind == LinkKind::Condition);
-    return ActionOrCondition(function, id, extension, function.record, reader, kind);
-}
-
-} // namespace
-
-int32_t ActionOrCondition(const LinkedFunction& function, int32_t id, ExtensionBase& extension,
-                          const uint16_t* record, ACEParamReader& reader, LinkKind kind) {
+// ActionOrCondition for a reader type: with the final Windows reader the reads are
+// direct calls, inlined.
+template <typename Reader>
+int32_t ReadAndCall(const LinkedFunction& function, int32_t id, ExtensionBase& extension,
+                    const uint16_t* record, Reader& reader, LinkKind kind) {
     const int32_t count = function.count; // "NumAutoProps", settled when it was linked
     const uint16_t floatFlags = record[kRecordFloatFlagsWord];
     const uint16_t* codes = record + kRecordCodesWord;
@@ -188,6 +180,22 @@ int32_t ActionOrCondition(const LinkedFunction& function, int32_t id, ExtensionB
     extension.RunDataBlock->EventParamPosition = extension.Runtime.SavedParamPosition;
     const int32_t result = function.invoke(extension, function.function, values);
     return wideResult ? result : (result & 0xFF);
+}
+
+// Actions and conditions with parameters read from the host, or passed by it.
+__attribute__((noinline)) int32_t WithReader(const LinkedFunction& function, int32_t id,
+                                             ExtensionBase& extension, Host::RunData* rd,
+                                             LinkKind kind) {
+    ConditionOrActionManager_Windows reader(rd, extension, function.directParams,
+                                            kind == LinkKind::Condition);
+    return ReadAndCall(function, id, extension, function.record, reader, kind);
+}
+
+} // namespace
+
+int32_t ActionOrCondition(const LinkedFunction& function, int32_t id, ExtensionBase& extension,
+                          const uint16_t* record, ACEParamReader& reader, LinkKind kind) {
+    return ReadAndCall(function, id, extension, record, reader, kind);
 }
 
 int32_t KESTRUNE_STDCALL ActionEntry(Host::RunData* rd, int32_t value1, int32_t value2) {

@@ -31,7 +31,7 @@ struct LinkedFunction {
     // looks them up again:
     const uint16_t* record = nullptr; // the ACEInfoRecord, from its float-flag word
     uint16_t resultFlags = 0;         // expressions: 0x4000 float, 0x8000 text
-    uint8_t count = 0;                // values the dispatcher reads: "NumAutoProps" or the record's
+    uint8_t count = 0;                // values read: "NumAutoProps", or the record's count
     bool directParams = false;        // actions and conditions: the host passes the values
 
     LinkedFunction() = default;

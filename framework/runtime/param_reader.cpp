@@ -25,10 +25,6 @@ uint32_t ReadU32(const uint8_t* at) {
 
 } // namespace
 
-int32_t ConditionOrActionManager_Windows::Direct(int32_t index) const {
-    return index == 0 ? extension_.Runtime.param1 : extension_.Runtime.param2;
-}
-
 int32_t ConditionOrActionManager_Windows::HostRead(int32_t typeCode) const {
     Host::RunFunctions* functions = rd_->Header ? rd_->Header->Functions : nullptr;
     if (!functions || !functions->GetParameter) return 0;
@@ -43,12 +39,7 @@ float ConditionOrActionManager_Windows::ReadFloat(int32_t) {
     return value;
 }
 
-int32_t ConditionOrActionManager_Windows::ReadText(int32_t index) {
-    return directParams_ ? Direct(index) : HostRead(Host::kReadAny);
-}
-
-int32_t ConditionOrActionManager_Windows::ReadInteger(int32_t index, int32_t code) {
-    if (directParams_) return Direct(index);
+int32_t ConditionOrActionManager_Windows::HostInteger(int32_t code) const {
     return code == kCodeNewDirection ? NewDirection() : HostRead(Host::kReadInteger);
 }
 
@@ -65,10 +56,12 @@ int32_t ConditionOrActionManager_Windows::NewDirection() const {
     return 0;
 }
 
-int32_t ConditionOrActionManager_Windows::ReadObject(int32_t index) {
-    const int32_t value = directParams_ ? Direct(index) : HostRead(Host::kReadAny);
-    if (!forCondition_) return value;
+// Everything but an action's direct value.
+int32_t ConditionOrActionManager_Windows::Object(int32_t index) const {
+    // A condition's direct value is not looked at: its record is found by position.
     if (directParams_) return extension_.Runtime.GetOIListIndexFromObjectParam(index);
+    const int32_t value = HostRead(Host::kReadAny);
+    if (!forCondition_) return value;
     const auto* record = reinterpret_cast<const uint8_t*>(static_cast<intptr_t>(value));
     if (!record) return 0;
     if (ReadU16(record + 2) != kCodeObject)

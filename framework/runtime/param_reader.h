@@ -1,13 +1,12 @@
 // Reading the parameters of one action or condition call from the host.
 #pragma once
 
+#include "framework/runtime/extension_base.h"
 #include "host/host_records.h"
 
 #include <cstdint>
 
 namespace Tarn {
-
-class ExtensionBase;
 
 // The dispatcher reads each parameter through these, in parameter order.
 class ACEParamReader {
@@ -25,7 +24,8 @@ class ACEParamReader {
 
 // The Windows host's way: with directParams the values came as the call's two
 // arguments (RunContext param1 and param2), otherwise each one is asked of the host.
-// Built on the stack for one call.
+// Built on the stack for one call. The direct reads are inline: the dispatcher, which
+// knows this final type, calls them without a table.
 class ConditionOrActionManager_Windows final : public ACEParamReader {
   public:
     ConditionOrActionManager_Windows(Host::RunData* rd, ExtensionBase& extension, bool directParams,
@@ -34,13 +34,23 @@ class ConditionOrActionManager_Windows final : public ACEParamReader {
     }
 
     float ReadFloat(int32_t index) override;
-    int32_t ReadText(int32_t index) override;
-    int32_t ReadInteger(int32_t index, int32_t code) override;
-    int32_t ReadObject(int32_t index) override;
+    int32_t ReadText(int32_t index) override {
+        return directParams_ ? Direct(index) : HostRead(Host::kReadAny);
+    }
+    int32_t ReadInteger(int32_t index, int32_t code) override {
+        return directParams_ ? Direct(index) : HostInteger(code);
+    }
+    int32_t ReadObject(int32_t index) override {
+        return directParams_ && !forCondition_ ? Direct(index) : Object(index);
+    }
 
   private:
-    int32_t Direct(int32_t index) const;
+    int32_t Direct(int32_t index) const {
+        return index == 0 ? extension_.Runtime.param1 : extension_.Runtime.param2;
+    }
     int32_t HostRead(int32_t typeCode) const;
+    int32_t HostInteger(int32_t code) const;
+    int32_t Object(int32_t index) const;
     int32_t NewDirection() const;
 
     Host::RunData* rd_;

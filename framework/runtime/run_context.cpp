@@ -13,8 +13,8 @@ namespace {
 
 constexpr int32_t kObjectInfoEntrySize = 146;
 constexpr int32_t kObjectInfoEntrySizeWithout112 = 142;
-// The host gives this list's offset as 15 bits; for this object type it is 0.
-constexpr uint32_t kSecondaryListOffset = 0 & 0x7FFF;
+// Where this object's part of the list starts: a 15-bit offset, 0 for this object type.
+constexpr uint32_t kSecondaryListOffset = 0;
 
 uint16_t ReadU16(const uint8_t* at) {
     return static_cast<uint16_t>(at[0] | (at[1] << 8));

@@ -128,28 +128,42 @@ bool BenchDefinition(std::string& definition) {
 // Timing
 // ---------------------------------------------------------------------------------
 
-constexpr int kCalls = 5000000;
-constexpr int kRounds = 7;
+constexpr int kCalls = 2000000;
+constexpr int kRounds = 15;
 
 struct Measure {
-    double nsPerCall;
-    unsigned long long allocations;
+    double nsPerCall = 1e30; // the best round
+    unsigned long long allocations = 0;
 };
 
-template <typename Call> Measure Time(Call call) {
-    for (int i = 0; i < kCalls / 10; ++i) // warm up
-        call();
-    double best = 1e30;
+template <typename Call> void Round(Call& call, Measure& measure) {
     const unsigned long long before = allocations;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kCalls; ++i)
-            call();
-        const auto end = std::chrono::steady_clock::now();
-        const double ns = std::chrono::duration<double, std::nano>(end - start).count() / kCalls;
-        best = std::min(best, ns);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i)
+        call();
+    const auto end = std::chrono::steady_clock::now();
+    measure.allocations += allocations - before;
+    const double ns = std::chrono::duration<double, std::nano>(end - start).count() / kCalls;
+    measure.nsPerCall = std::min(measure.nsPerCall, ns);
+}
+
+struct Pair {
+    Measure table;
+    Measure direct;
+};
+
+// The two calls take turns round by round, so that a busy machine slows both alike.
+template <typename Table, typename Direct> Pair Time(Table table, Direct direct) {
+    Pair pair;
+    for (int i = 0; i < kCalls / 10; ++i) { // warm up
+        table();
+        direct();
     }
-    return {best, allocations - before};
+    for (int round = 0; round < kRounds; ++round) {
+        Round(table, pair.table);
+        Round(direct, pair.direct);
+    }
+    return pair;
 }
 
 } // namespace
@@ -197,33 +211,39 @@ int main() {
 
     const char16_t* elementId = u"paste-target";
     const int32_t elementValue = int32_t(reinterpret_cast<intptr_t>(elementId));
+    // Each path through the host's table, then the direct call of the same function.
+    auto integerTable = [&] {
+        rd.CalledId = kIntegerExpression;
+        sink = info.Expressions[kIntegerExpression](&rd, 0);
+    };
+    auto integerDirect = [&] { sink = extension.TagErrSecurity(); };
+    auto textTable = [&] {
+        rd.CalledId = kTextExpression;
+        sink = info.Expressions[kTextExpression](&rd, 0);
+    };
+    auto textDirect = [&] {
+        sink = int32_t(reinterpret_cast<intptr_t>(extension.PermissionReadState()));
+    };
+    auto directActionTable = [&] {
+        rd.CalledId = kDirectAction;
+        info.Actions[kDirectAction](&rd, elementValue, 1);
+    };
+    auto directActionDirect = [&] { extension.EnablePasteCapture(elementId, 1); };
+    auto readActionTable = [&] {
+        rd.CalledId = kReadAction;
+        info.Actions[kReadAction](&rd, 0, 0);
+    };
+    auto readActionDirect = [&] { extension.ThreeIntegers(7, 7, 7); };
+
     struct Row {
         const char* name;
-        Measure table;
-        Measure direct;
+        Pair measured;
     };
-    Row rows[] = {
-        {"integer expression  TAG_ErrSecurity(", Time([&] {
-             rd.CalledId = kIntegerExpression;
-             sink = info.Expressions[kIntegerExpression](&rd, 0);
-         }),
-         Time([&] { sink = extension.TagErrSecurity(); })},
-        {"text expression     PermissionReadState$(", Time([&] {
-             rd.CalledId = kTextExpression;
-             sink = info.Expressions[kTextExpression](&rd, 0);
-         }),
-         Time(
-             [&] { sink = int32_t(reinterpret_cast<intptr_t>(extension.PermissionReadState())); })},
-        {"action, 2 direct    Enable Paste Capture", Time([&] {
-             rd.CalledId = kDirectAction;
-             info.Actions[kDirectAction](&rd, elementValue, 1);
-         }),
-         Time([&] { extension.EnablePasteCapture(elementId, 1); })},
-        {"action, 3 read      (bench) three integers", Time([&] {
-             rd.CalledId = kReadAction;
-             info.Actions[kReadAction](&rd, 0, 0);
-         }),
-         Time([&] { extension.ThreeIntegers(7, 7, 7); })},
+    const Row rows[] = {
+        {"integer expression  TAG_ErrSecurity(", Time(integerTable, integerDirect)},
+        {"text expression     PermissionReadState$(", Time(textTable, textDirect)},
+        {"action, 2 direct    Enable Paste Capture", Time(directActionTable, directActionDirect)},
+        {"action, 3 read      (bench) three integers", Time(readActionTable, readActionDirect)},
     };
 
     if (!Sim::Boxes().empty()) {
@@ -231,21 +251,26 @@ int main() {
         return 1;
     }
     std::printf("Dispatch through the host's table vs a direct call of the same member function\n");
-    std::printf("(%d calls per round, best of %d rounds; allocations counted over all rounds)\n\n",
+    std::printf("(%d calls per round, best of %d rounds taken in turn; allocations counted over\n"
+                "all rounds of the table's path)\n\n",
                 kCalls, kRounds);
     std::printf("  %-44s %10s %10s %7s %12s\n", "path", "table ns", "direct ns", "ratio",
                 "allocations");
     bool allocationFree = true;
     for (const Row& row : rows) {
-        std::printf("  %-44s %10.2f %10.2f %6.2fx %12llu\n", row.name, row.table.nsPerCall,
-                    row.direct.nsPerCall, row.table.nsPerCall / row.direct.nsPerCall,
-                    row.table.allocations);
-        allocationFree = allocationFree && row.table.allocations == 0;
+        const Measure& table = row.measured.table;
+        const Measure& direct = row.measured.direct;
+        std::printf("  %-44s %10.2f %10.2f %6.2fx %12llu\n", row.name, table.nsPerCall,
+                    direct.nsPerCall, table.nsPerCall / direct.nsPerCall, table.allocations);
+        allocationFree = allocationFree && table.allocations == 0;
     }
-    const Measure floor = Time([&] { sink = emptyEntry(&rd, 0); });
-    std::printf("\n  for reference: the host's call of an empty entry through its table: %.2f ns\n",
-                floor.nsPerCall);
-    const double integerRatio = rows[0].table.nsPerCall / rows[0].direct.nsPerCall;
+    const Pair floor =
+        Time([&] { sink = emptyEntry(&rd, 0); }, [&] { sink = extension.TagErrSecurity(); });
+    std::printf("\n  for reference: the host's call of an empty entry through a table: %.2f ns "
+                "(%.2fx the direct call)\n",
+                floor.table.nsPerCall, floor.table.nsPerCall / floor.direct.nsPerCall);
+    const double integerRatio =
+        rows[0].measured.table.nsPerCall / rows[0].measured.direct.nsPerCall;
     std::printf("  goal: integer expression within 2x of the direct call: %s (%.2fx)\n",
                 integerRatio <= 2.0 ? "met" : "NOT met", integerRatio);
     std::printf("  goal: no heap allocation on any dispatch path: %s\n",

@@ -244,20 +244,39 @@ int32_t KESTRUNE_STDCALL ConditionEntry(Host::RunData* rd, int32_t value1, int32
     return WithReader(*function, id, *extension, rd, LinkKind::Condition);
 }
 
-int32_t KESTRUNE_STDCALL Expression(Host::RunData* rd, int32_t) {
+namespace {
+
+// Expressions with parameters, unlinked, or without an object.
+__attribute__((noinline)) int32_t ExpressionNotPlain(Host::RunData* rd) {
     ExtensionBase* extension = ExtensionOf(rd);
     SDK* sdk = SDKPointer;
     if (!rd || !sdk) return 0;
     const int32_t id = rd->CalledId;
     const LinkedFunction* function = extension ? Linked(sdk->ExpressionLinks, id) : nullptr;
-    if (function) {
-        if (function->count != 0) return ExpressionWithParameters(rd, *extension, *function, id);
-        const int32_t result = function->invoke(*extension, function->function, nullptr);
-        rd->ResultFlags |= function->resultFlags;
-        return result;
-    }
+    if (function) return ExpressionWithParameters(rd, *extension, *function, id);
     if (extension) extension->UnlinkedExpression(id);
     return EmptyResult(rd, ReturnType(*sdk, id));
+}
+
+} // namespace
+
+int32_t KESTRUNE_STDCALL Expression(Host::RunData* rd, int32_t) {
+    // The common call, a linked expression without parameters, in as few steps as can be.
+    ExtensionBase* extension = ExtensionOf(rd);
+    const SDK* sdk = SDKPointer;
+    if (extension && sdk) {
+        const uint32_t id = static_cast<uint32_t>(rd->CalledId);
+        const std::vector<LinkedFunction>& links = sdk->ExpressionLinks;
+        if (id < links.size()) {
+            const LinkedFunction& function = links[id];
+            if (function.invoke && function.count == 0) {
+                const int32_t result = function.invoke(*extension, function.function, nullptr);
+                rd->ResultFlags |= function.resultFlags;
+                return result;
+            }
+        }
+    }
+    return ExpressionNotPlain(rd);
 }
 
 } // namespace Tarn

@@ -247,8 +247,7 @@ int32_t KESTRUNE_STDCALL ConditionEntry(Host::RunData* rd, int32_t value1, int32
 namespace {
 
 // Expressions with parameters, unlinked, or without an object.
-__attribute__((noinline)) int32_t ExpressionNotPlain(Host::RunData* rd) {
-    ExtensionBase* extension = ExtensionOf(rd);
+__attribute__((noinline)) int32_t ExpressionNotPlain(Host::RunData* rd, ExtensionBase* extension) {
     SDK* sdk = SDKPointer;
     if (!rd || !sdk) return 0;
     const int32_t id = rd->CalledId;
@@ -276,7 +275,7 @@ int32_t KESTRUNE_STDCALL Expression(Host::RunData* rd, int32_t) {
             }
         }
     }
-    return ExpressionNotPlain(rd);
+    return ExpressionNotPlain(rd, extension);
 }
 
 } // namespace Tarn

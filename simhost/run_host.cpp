@@ -36,6 +36,12 @@ int32_t PointerValue(const void* pointer) {
     return int32_t(reinterpret_cast<intptr_t>(pointer));
 }
 
+// The table slot the host calls for an ID: its own, or (for IDs the host would never
+// call, which tests send all the same) the first, since every slot holds the same entry.
+int32_t Slot(int32_t id, uint16_t count) {
+    return id >= 0 && id < count ? id : 0;
+}
+
 } // namespace
 
 SimParam SimParam::Integer(int32_t value, uint16_t code) {
@@ -218,14 +224,14 @@ int32_t SimRun::CallAction(const Host::RunObjectInfo& info, Host::RunData* rd, i
                            const std::vector<SimParam>& params) {
     rd->CalledId = id;
     const CallValues values = SetEventParameters(rd, params);
-    return info.Actions[0](rd, values.value1, values.value2);
+    return info.Actions[Slot(id, info.ActionCount)](rd, values.value1, values.value2);
 }
 
 int32_t SimRun::CallCondition(const Host::RunObjectInfo& info, Host::RunData* rd, int32_t id,
                               const std::vector<SimParam>& params) {
     rd->CalledId = id;
     const CallValues values = SetEventParameters(rd, params);
-    return info.Conditions[0](rd, values.value1, values.value2);
+    return info.Conditions[Slot(id, info.ConditionCount)](rd, values.value1, values.value2);
 }
 
 int32_t SimRun::CallExpression(const Host::RunObjectInfo& info, Host::RunData* rd, int32_t id,
@@ -233,7 +239,7 @@ int32_t SimRun::CallExpression(const Host::RunObjectInfo& info, Host::RunData* r
     rd->CalledId = id;
     rd->ResultFlags = 0;
     SetExpressionParameters(params);
-    return info.Expressions[0](rd, 0);
+    return info.Expressions[Slot(id, info.ExpressionCount)](rd, 0);
 }
 
 void* SimRun::AllocateString(int32_t flags, int32_t bytes) {

@@ -14,6 +14,7 @@ struct Surface;
 }
 namespace Kestrune {
 struct HostPropertyEntry;
+struct PropertyDefinitionStore;
 }
 
 namespace Tarn {
@@ -54,7 +55,8 @@ class SDK {
     uint32_t hashTitlesAndTypes = 0;
     uint32_t hashTypes = 0;
     Host::Surface* Icon = nullptr;
-    Kestrune::HostPropertyEntry* EdittimeProperties = nullptr;
+    Kestrune::HostPropertyEntry* EdittimeProperties = nullptr; // into PropertyStore
+    Kestrune::PropertyDefinitionStore* PropertyStore = nullptr;  // owns the table and its texts
 };
 
 } // namespace Tarn

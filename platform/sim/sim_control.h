@@ -121,6 +121,14 @@ int32_t LiveMenuCount();
 // are used up) while limit menus are live; a negative limit (the default) lifts it.
 void SetMenuHandleLimit(int32_t limit);
 
+// Global memory: the next `count` GlobalAllocZeroed calls fail (error 8), the next
+// `count` GlobalLockBlock calls answer null. Reset() leaves both counts and the live
+// blocks alone (callers may still hold blocks); each failure is used up by one call.
+// The ANSI code page of AnsiToWideAlloc is Latin-1: each byte is the code point.
+void FailGlobalAllocs(int32_t count);
+void FailGlobalLocks(int32_t count);
+int32_t LiveGlobalBlocks();
+
 // The tick count (Os::TickCountMs): kStartTickCount after Reset(); it moves only here.
 constexpr uint64_t kStartTickCount = 5000000;
 void SetTickCount(uint64_t milliseconds);

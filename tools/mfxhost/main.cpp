@@ -21,6 +21,8 @@ namespace Mfxhost {
     X(describe) \
     X(env) \
     X(lint) \
+    X(create) X(props) X(set) X(check) \
+    X(upgrade) \
     X(run)
 // clang-format on
 

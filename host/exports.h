@@ -43,6 +43,19 @@ KESTRUNE_EXPORT void KESTRUNE_STDCALL GetExpressionTitle(Host::MainRecord* recor
 KESTRUNE_EXPORT void KESTRUNE_STDCALL GetObjInfos(Host::MainRecord* record, void* edPtr, char16_t* name, char16_t* author, char16_t* copyright, char16_t* comment, char16_t* url);
 KESTRUNE_EXPORT const char16_t* KESTRUNE_STDCALL GetHelpFileName();
 
+// Run-time object (rd: the object's run data block).
+KESTRUNE_EXPORT uint32_t KESTRUNE_STDCALL GetRunObjectDataSize(Host::RunHeader* header, void* edPtr);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL CreateRunObject(Host::RunData* rd, void* edPtr, void* createRecord);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL DestroyRunObject(Host::RunData* rd, int32_t fast);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL HandleRunObject(Host::RunData* rd);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL PauseRunObject(Host::RunData* rd);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL ContinueRunObject(Host::RunData* rd);
+
+// Debugger items.
+KESTRUNE_EXPORT uint16_t* KESTRUNE_STDCALL GetDebugTree(Host::RunData* rd);
+KESTRUNE_EXPORT void KESTRUNE_STDCALL GetDebugItem(char16_t* buffer, Host::RunData* rd, int32_t id);
+KESTRUNE_EXPORT void KESTRUNE_STDCALL EditDebugItem(Host::RunData* rd, int32_t id);
+
 // Property upgrade, image lists and element enumeration. UpdateEditStructure answers a
 // global-memory handle of the new EDITDATA, or null to keep the old one.
 KESTRUNE_EXPORT void* KESTRUNE_STDCALL UpdateEditStructure(Host::MainRecord* record, void* oldEdPtr);

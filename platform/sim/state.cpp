@@ -175,6 +175,7 @@ void Reset() {
     Detail::State& state = Detail::GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
     Detail::ResetLocked(state);
+    SetTickCount(kStartTickCount);
 }
 
 } // namespace Sim

@@ -22,7 +22,8 @@ namespace Mfxhost {
     X(env) \
     X(lint) \
     X(create) X(props) X(set) X(check) \
-    X(upgrade)
+    X(upgrade) \
+    X(run)
 // clang-format on
 
 #define MFXHOST_DECLARE(name) extern const Command kCommand_##name;

@@ -108,7 +108,8 @@ Record ReadRecord(void* info) {
     record.id = head[0];
     record.flags = head[1];
     record.codes.resize(head[2]);
-    std::memcpy(record.codes.data(), static_cast<const uint8_t*>(info) + 6, 2u * head[2]);
+    if (head[2])
+        std::memcpy(record.codes.data(), static_cast<const uint8_t*>(info) + 6, 2u * head[2]);
     return record;
 }
 

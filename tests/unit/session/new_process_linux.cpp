@@ -23,6 +23,8 @@ int RunPhaseInNewProcess(const std::string& phase, const std::filesystem::path& 
         const std::string line = *entry;
         if (line.rfind(std::string(kPhaseVariable) + "=", 0) == 0) continue;
         if (line.rfind(std::string(kFolderVariable) + "=", 0) == 0) continue;
+        // A report file of the parent's would be overwritten by the phase's.
+        if (line.rfind("GTEST_OUTPUT=", 0) == 0) continue;
         environment.push_back(line);
     }
     environment.push_back(std::string(kPhaseVariable) + "=" + phase);

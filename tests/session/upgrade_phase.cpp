@@ -142,6 +142,7 @@ void UpgradePhase(const fs::path& folder) {
     void* edPtr = host.NewEditData(uint32_t(upgraded.size()));
     ASSERT_NE(edPtr, nullptr);
     std::memcpy(edPtr, upgraded.data(), upgraded.size());
+    EXPECT_EQ(module.LoadObject(record, nullptr, edPtr, 0), 0);
     EXPECT_EQ(module.GetProperties(record, edPtr, 1), 1);
     std::vector<std::string> sheet;
     for (const SimPropertyRow& row : InsertedPropertyRows(host)) {
@@ -157,6 +158,7 @@ void UpgradePhase(const fs::path& folder) {
                          "Retry Count: 3",
                      }));
     module.ReleaseProperties(record, edPtr, 1);
+    module.UnloadObject(record, edPtr, 0);
     ExpectNoBoxes("the converted object's sheet");
     host.FreeEditData(edPtr);
 

@@ -21,7 +21,8 @@
     X(GetActionInfos) X(GetConditionInfos) X(GetExpressionInfos) \
     X(GetActionString) X(GetConditionString) X(GetExpressionString) \
     X(GetActionTitle) X(GetConditionTitle) X(GetExpressionParam) X(GetExpressionTitle) \
-    X(GetObjInfos) X(GetHelpFileName) X(Kestrune_GetLoadReport)
+    X(GetObjInfos) X(GetHelpFileName) X(Kestrune_GetLoadReport) \
+    X(EditorDisplay) X(MakeIconEx)
 // clang-format on
 
 struct ModuleExports {

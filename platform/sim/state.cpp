@@ -171,8 +171,11 @@ std::u16string RegistryKey(const std::u16string& key, const std::u16string& valu
 
 void Reset() {
     Detail::State& state = Detail::GetState();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    Detail::ResetLocked(state);
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        Detail::ResetLocked(state);
+    }
+    Detail::ResetThreadsAndSockets();
 }
 
 } // namespace Sim

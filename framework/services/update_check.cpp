@@ -1,6 +1,8 @@
 // The update check: the opt-out, one HTTP request to the update server, the answer
 // read to its end and handed to the parser; every step's log text.
 #include "framework/services/update_check.h"
+#include "framework/services/update_check_testing.h"
+#include "framework/services/update_notice.h"
 
 #include "framework/core/diagnostics.h"
 #include "framework/core/module_state.h"
@@ -203,6 +205,17 @@ void StartUpdateCheck() {
         return;
     }
     UpdateThreadHandle = thread;
+}
+
+void ResetUpdateCheckForTesting() {
+    Os::CloseThread(UpdateThreadHandle);
+    UpdateThreadHandle = nullptr;
+    StatusLockHold hold;
+    TheUpdateStatus.kind = UpdateStatusKind::Pending;
+    TheUpdateStatus.log.clear();
+    TheUpdateStatus.message.clear();
+    TheUpdateStatus.url.clear();
+    ResetUpdateNoticeForTesting();
 }
 
 void StopUpdateCheck(uint32_t timeoutMs) {

@@ -173,6 +173,10 @@ void ShowLabelAndBox(UpdateStatusKind kind) {
 
 } // namespace
 
+void ResetUpdateNoticeForTesting() {
+    noticeShown = false;
+}
+
 bool UpdateNoticeShown() {
     return noticeShown;
 }

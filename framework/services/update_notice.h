@@ -10,5 +10,7 @@ void ShowUpdateNotice();
 
 // True once a finished result was taken.
 bool UpdateNoticeShown();
+// Forgets that the notice was shown (ResetUpdateCheckForTesting calls it).
+void ResetUpdateNoticeForTesting();
 
 } // namespace Kestrune

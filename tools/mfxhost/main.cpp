@@ -21,6 +21,9 @@ const char kUsage[] =
     "             expression as the editor shows them (the default)\n"
     "  env        the mode, language and platform the module detected, and where\n"
     "             its definition was found\n"
+    "  icon OUT.png [--label major|minor|reinstall]\n"
+    "             the icon as the editor draws it, as a PNG; with a label, after an\n"
+    "             update check that announced it (Linux build)\n"
     "\n"
     "options:\n"
     "  --mode editor|app|quiet|run   the host to simulate (default editor; run is the\n"
@@ -46,6 +49,7 @@ int Run(const std::vector<std::string>& args) {
     std::string modeName = "editor";
     SimHostOptions options;
     std::u16string modulePath;
+    std::string iconPath, iconLabel;
     bool commandSeen = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -75,15 +79,22 @@ int Run(const std::vector<std::string>& args) {
         } else if (arg == "--module") {
             if (!hasValue) return UsageError("--module needs a path");
             modulePath = Utf16(args[++i]);
+        } else if (arg == "--label") {
+            if (!hasValue) return UsageError("--label needs major, minor or reinstall");
+            iconLabel = args[++i];
         } else if (!arg.empty() && arg[0] != '-' && !commandSeen) {
             command = arg;
             commandSeen = true;
+        } else if (command == "icon" && commandSeen && iconPath.empty() && !arg.empty()) {
+            iconPath = arg;
         } else {
             return UsageError("unknown argument \"" + arg + "\"");
         }
     }
-    if (command != "describe" && command != "env")
+    if (command != "describe" && command != "env" && command != "icon")
         return UsageError("unknown command \"" + command + "\"");
+    if (command == "icon")
+        if (const int failed = PrepareIcon(iconPath, iconLabel, modeName)) return failed;
 
     SimHost host(options);
     const std::string note = host.PrepareOs();
@@ -111,7 +122,9 @@ int Run(const std::vector<std::string>& args) {
     }
     ReportBoxes();
     Session session{module, host, modeName};
-    const int result = command == "env" ? Environment(session) : Describe(session);
+    const int result = command == "env"    ? Environment(session)
+                       : command == "icon" ? Icon(session, iconPath, iconLabel)
+                                           : Describe(session);
     ReportBoxes();
     if (module.Free) module.Free(host.Record());
     return result;

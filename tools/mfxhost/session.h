@@ -21,6 +21,12 @@ int Describe(Session& session);
 // Mode, language, Wine, Fusion 2.5 and where the definition was found.
 int Environment(Session& session);
 
+// Before Initialize: checks icon's arguments and, for a label (editor, Linux build),
+// has the update check answered on loopback. 0, or the exit code after a message.
+int PrepareIcon(const std::string& outPath, const std::string& label, const std::string& modeName);
+// The icon as the editor draws it (with the label the check brought) written to outPath.
+int Icon(Session& session, const std::string& outPath, const std::string& label);
+
 // "Text (45)": a parameter code of actions and conditions, with its float flag.
 std::string ParamCodeName(uint16_t code, bool isFloat);
 // "Text (3)": a parameter code of expressions.

@@ -1,0 +1,107 @@
+// mfxhost icon: the object's icon as the editor draws it, written as a PNG; with
+// --label, after an update check whose server (on loopback, Linux build) announced a
+// major or minor update or a reinstall, so the label can be seen.
+#include "host/surfaces.h"
+#include "tools/mfxhost/session.h"
+#include "tools/mfxhost/text.h"
+
+#include <fstream>
+
+namespace Mfxhost {
+
+namespace {
+
+std::string LabelAnswer(const std::string& label) {
+    const char* body = label == "major"   ? "Major Update:\nA new build of Quillmoth is out."
+                       : label == "minor" ? "Minor Update:\nQuillmoth has small fixes."
+                                          : "Reinstall Needed:\nQuillmoth's files are damaged.";
+    return std::string("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n") +
+           body;
+}
+
+bool SamePixels(Host::Surface* a, Host::Surface* b) {
+    if (Mmfs2_Width(a) != Mmfs2_Width(b) || Mmfs2_Height(a) != Mmfs2_Height(b)) return false;
+    for (int32_t y = 0; y < Mmfs2_Height(a); ++y)
+        for (int32_t x = 0; x < Mmfs2_Width(a); ++x)
+            if (Mmfs2_Pixel(a, x, y) != Mmfs2_Pixel(b, x, y)) return false;
+    return true;
+}
+
+Host::Surface* IconCopy(Session& session) {
+    Host::Surface* icon = Mmfs2_NewSurface();
+    if (icon && session.module.MakeIconEx)
+        session.module.MakeIconEx(session.host.Record(), icon, nullptr, nullptr, nullptr);
+    return icon;
+}
+
+} // namespace
+
+int PrepareIcon(const std::string& outPath, const std::string& label, const std::string& modeName) {
+    if (outPath.empty()) {
+        Err("mfxhost: icon needs the PNG file to write: mfxhost icon OUT.png\n");
+        return 2;
+    }
+    if (label.empty()) return 0;
+    if (label != "major" && label != "minor" && label != "reinstall") {
+        Err("mfxhost: the label is major, minor or reinstall, not \"" + label + "\"\n");
+        return 2;
+    }
+    if (modeName != "editor") {
+        Err("mfxhost: only the editor labels the icon (--mode editor)\n");
+        return 2;
+    }
+    if (!gLinkedPlatform || !gLinkedPlatform->answerUpdateCheck) {
+        Err("mfxhost: --label needs the Linux build, where the simulated OS lets mfxhost answer "
+            "the update check\n");
+        return 2;
+    }
+    if (!gLinkedPlatform->answerUpdateCheck(LabelAnswer(label))) {
+        Err("mfxhost: could not start the update server on loopback\n");
+        return 1;
+    }
+    return 0;
+}
+
+int Icon(Session& session, const std::string& outPath, const std::string& label) {
+    if (!session.module.MakeIconEx) {
+        Err("mfxhost: the module does not export MakeIconEx\n");
+        return 1;
+    }
+    Host::Surface* plain = IconCopy(session);
+    if (!label.empty()) {
+        // Free waits for the update thread, so the result is there for the next drawing.
+        if (session.module.Free) session.module.Free(session.host.Record());
+        if (session.module.EditorDisplay) {
+            const Host::SurfaceRect where{0, 0, 32, 32};
+            session.module.EditorDisplay(session.host.Record(), nullptr, nullptr, nullptr, &where);
+        }
+    }
+    Host::Surface* icon = IconCopy(session);
+    const bool labelled = !SamePixels(plain, icon);
+    Mmfs2_DeleteSurface(plain);
+
+    uint32_t size = 0;
+    uint8_t* png = Mmfs2_EncodePng(icon, 1, &size);
+    const int32_t width = Mmfs2_Width(icon), height = Mmfs2_Height(icon);
+    Mmfs2_DeleteSurface(icon);
+    if (!png) {
+        Err("mfxhost: the icon is empty; nothing to write\n");
+        return 1;
+    }
+    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png), std::streamsize(size));
+    Mmfs2_FreeEncoded(png);
+    if (!out) {
+        Err("mfxhost: could not write " + outPath + "\n");
+        return 1;
+    }
+    Out("wrote " + outPath + " (" + std::to_string(width) + " x " + std::to_string(height) +
+        (label.empty() ? "" : labelled ? ", " + label + " label" : ", no label") + ")\n");
+    if (!label.empty() && !labelled) {
+        Err("mfxhost: the update check gave no label (is it turned off in Kestrune.ini?)\n");
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace Mfxhost

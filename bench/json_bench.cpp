@@ -4,8 +4,8 @@
 //
 //   json_bench [DATA_DIR] [DEFINITION]
 //
-// DATA_DIR defaults to ../shared/bench-data beside the repository, DEFINITION to
-// resources/Quillmoth.json. Each figure is the median of several timed repetitions.
+// DATA_DIR defaults to ../shared/bench-data beside the repository (the corpus files
+// missing there are skipped and named), DEFINITION to resources/Quillmoth.json. Each figure is the median of several timed repetitions.
 #include "bench/read_file.h"
 #include "framework/json/json.h"
 
@@ -123,14 +123,16 @@ int main(int argc, char** argv) {
     const std::string definition =
         argc > 2 ? argv[2] : KESTRUNE_SOURCE_DIR "/resources/Quillmoth.json";
 
+    // The public corpus is not part of the repository: without it the definition is
+    // still measured, and the note says what is missing and where it was looked for.
     std::vector<Input> inputs;
+    std::string skipped;
     for (const char* name : {"twitter.json", "citm_catalog.json", "canada.json"}) {
         Input input{name, {}};
-        if (!ReadFile(dataDir + "/" + name, input.text)) {
-            std::fprintf(stderr, "json_bench: cannot read %s/%s\n", dataDir.c_str(), name);
-            return 1;
-        }
-        inputs.push_back(input);
+        if (ReadFile(dataDir + "/" + name, input.text))
+            inputs.push_back(input);
+        else
+            skipped += std::string(skipped.empty() ? "" : ", ") + name;
     }
     Input def{"definition", {}};
     if (!ReadFile(definition, def.text)) {
@@ -139,6 +141,11 @@ int main(int argc, char** argv) {
     }
     inputs.push_back(def);
 
+    if (!skipped.empty())
+        std::printf("Skipped %s: not found in %s\n"
+                    "  (the public JSON corpus of nativejson-benchmark: put the files there, "
+                    "or name their folder: ./run bench DIR)\n\n",
+                    skipped.c_str(), dataDir.c_str());
     std::printf(
         "Parse + free, MB/s (10^6 bytes), median of repetitions; allocations per parse\n\n");
     std::printf("%-18s %9s | %8s %8s %8s | %6s %6s | %9s %9s %9s\n", "input", "bytes", "ours",

@@ -39,7 +39,7 @@ const json_value& Entry(MenuKind kind, int16_t id) {
 
 void* MenuFor(Host::MainRecord* record, MenuKind kind) {
     if (!HostIsCompatible(record)) return nullptr;
-    return CopyMenu(StoredMenu(kind));
+    return EditorMenuCopy(kind);
 }
 
 // Pointer to the host part of the record (its ID field), or null for an ID without one:

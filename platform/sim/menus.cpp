@@ -27,6 +27,7 @@ struct Menu {
 namespace {
 
 constexpr uint32_t kErrorInvalidMenuHandle = 1401;
+constexpr uint32_t kErrorNoMoreUserHandles = 1158;
 constexpr uint32_t kKeptFlags =
     Os::kMenuGrayed | Os::kMenuDisabled | Os::kMenuPopup | Os::kMenuSeparator;
 
@@ -60,6 +61,11 @@ namespace Os {
 Menu* CreatePopupMenu() {
     Sim::Detail::State& state = Sim::Detail::GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.menuHandleLimit >= 0 &&
+        LiveMenus().size() >= static_cast<size_t>(state.menuHandleLimit)) {
+        SetLastError(kErrorNoMoreUserHandles);
+        return nullptr;
+    }
     Menu* menu = new Menu();
     LiveMenus().insert(menu);
     return menu;
@@ -160,6 +166,12 @@ int32_t LiveMenuCount() {
     Detail::State& state = Detail::GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
     return static_cast<int32_t>(LiveMenus().size());
+}
+
+void SetMenuHandleLimit(int32_t limit) {
+    Detail::State& state = Detail::GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.menuHandleLimit = limit;
 }
 
 } // namespace Sim

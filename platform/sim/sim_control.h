@@ -12,8 +12,9 @@
 // - "ntdll.dll" is loaded and does not export "wine_get_version";
 // - no files, no registry values, no debugger attached;
 // - resources: whatever the build embedded for kModule (see RegisterEmbeddedResources);
-// - every message box answers 1 (OK) unless answers were queued;
-// - no invalid-parameter handler.
+// - every message box answers 1 (OK) unless answers were queued or a responder set;
+// - no invalid-parameter handler;
+// - no limit on menu handles.
 // Reset() leaves alone what callers may still hold or what the link decided: functions
 // given to RegisterModuleFunction, live menus and data files, earlier command-line
 // texts and resource memory already handed out (both stay readable).
@@ -97,6 +98,10 @@ std::vector<BoxRecord> Boxes();
 void ClearBoxes();
 // The next boxes answer these codes, in order; after the queue, boxes answer 1.
 void QueueBoxAnswers(std::vector<int32_t> answers);
+// Called for each box the queue does not answer (outside the OS's lock, so it may print
+// or call the OS); its result is the box's answer. Null (the default) answers 1.
+using BoxResponder = int32_t (*)(const BoxRecord& box);
+void SetBoxResponder(BoxResponder responder);
 
 // Debugger output, in order of writing. Wide lines are kept as UTF-16, narrow as bytes.
 struct DebugLine {
@@ -111,6 +116,9 @@ int32_t DebugBreakCount();
 
 // Menus created and not destroyed (for leak checks in tests).
 int32_t LiveMenuCount();
+// CreatePopupMenu fails (null, Win32 error 1158: the process's window-manager handles
+// are used up) while limit menus are live; a negative limit (the default) lifts it.
+void SetMenuHandleLimit(int32_t limit);
 
 // ---------------------------------------------------------------------------------
 // Threads, the shell, fonts and sockets (the update check)

@@ -49,6 +49,8 @@ void ResetLocked(State& state) {
     RegisterEmbeddedLocked(state);
     state.boxes.clear();
     state.boxAnswers.clear();
+    state.boxResponder = nullptr;
+    state.menuHandleLimit = -1;
     state.debugLines.clear();
     state.debuggerPresent = false;
     state.debugBreaks = 0;

@@ -79,6 +79,8 @@ struct State {
     std::deque<std::string> resourceBytes;             // copies of SetResource data
     std::vector<BoxRecord> boxes;
     std::deque<int32_t> boxAnswers;
+    BoxResponder boxResponder = nullptr;
+    int32_t menuHandleLimit = -1;
     std::vector<DebugLine> debugLines;
     bool debuggerPresent = false;
     int32_t debugBreaks = 0;

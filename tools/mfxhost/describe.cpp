@@ -309,4 +309,16 @@ int Environment(Session& session) {
     return 0;
 }
 
+extern const Command kCommand_describe = {
+    "describe", "describe",
+    "the About texts, the menus and every action, condition and expression as\n"
+    "the editor shows them (the default)",
+    nullptr, &Describe};
+
+extern const Command kCommand_env = {
+    "env", "env",
+    "the mode, language and platform the module detected, and where its\n"
+    "definition was found",
+    nullptr, &Environment};
+
 } // namespace Mfxhost

@@ -2,10 +2,13 @@
 // --label, after an update check whose server (on loopback, Linux build) announced a
 // major or minor update or a reinstall, so the label can be seen.
 #include "host/surfaces.h"
+#include "tools/mfxhost/command.h"
 #include "tools/mfxhost/session.h"
 #include "tools/mfxhost/text.h"
 
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace Mfxhost {
 
@@ -34,38 +37,44 @@ Host::Surface* IconCopy(Session& session) {
     return icon;
 }
 
-} // namespace
+// What the command line asked of icon.
+std::string outPath;
+std::string label;
 
-int PrepareIcon(const std::string& outPath, const std::string& label, const std::string& modeName) {
-    if (outPath.empty()) {
-        Err("mfxhost: icon needs the PNG file to write: mfxhost icon OUT.png\n");
-        return 2;
+int PrepareIcon(Invocation& invocation) {
+    const std::vector<std::string>& args = invocation.args;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--label") {
+            if (i + 1 >= args.size()) return UsageError("--label needs major, minor or reinstall");
+            label = args[++i];
+        } else if (outPath.empty() && !args[i].empty() && args[i][0] != '-') {
+            outPath = args[i];
+        } else {
+            return UsageError("icon takes no argument \"" + args[i] + "\"");
+        }
     }
-    if (label.empty()) return 0;
-    if (label != "major" && label != "minor" && label != "reinstall") {
-        Err("mfxhost: the label is major, minor or reinstall, not \"" + label + "\"\n");
-        return 2;
-    }
-    if (modeName != "editor") {
-        Err("mfxhost: only the editor labels the icon (--mode editor)\n");
-        return 2;
-    }
+    if (outPath.empty()) return UsageError("icon needs the PNG file to write: icon OUT.png");
+    if (label.empty()) return kContinue;
+    if (label != "major" && label != "minor" && label != "reinstall")
+        return UsageError("the label is major, minor or reinstall, not \"" + label + "\"");
+    if (invocation.modeName != "editor")
+        return UsageError("only the editor labels the icon (--mode editor)");
     if (!gLinkedPlatform || !gLinkedPlatform->answerUpdateCheck) {
         Err("mfxhost: --label needs the Linux build, where the simulated OS lets mfxhost answer "
             "the update check\n");
-        return 2;
+        return kExitUsage;
     }
     if (!gLinkedPlatform->answerUpdateCheck(LabelAnswer(label))) {
         Err("mfxhost: could not start the update server on loopback\n");
-        return 1;
+        return kExitModuleFailure;
     }
-    return 0;
+    return kContinue;
 }
 
-int Icon(Session& session, const std::string& outPath, const std::string& label) {
+int Icon(Session& session) {
     if (!session.module.MakeIconEx) {
         Err("mfxhost: the module does not export MakeIconEx\n");
-        return 1;
+        return kExitModuleFailure;
     }
     Host::Surface* plain = IconCopy(session);
     if (!label.empty()) {
@@ -86,22 +95,30 @@ int Icon(Session& session, const std::string& outPath, const std::string& label)
     Mmfs2_DeleteSurface(icon);
     if (!png) {
         Err("mfxhost: the icon is empty; nothing to write\n");
-        return 1;
+        return kExitModuleFailure;
     }
-    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+    std::ofstream out(std::filesystem::u8path(outPath), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png), std::streamsize(size));
     Mmfs2_FreeEncoded(png);
     if (!out) {
         Err("mfxhost: could not write " + outPath + "\n");
-        return 1;
+        return kExitModuleFailure;
     }
     Out("wrote " + outPath + " (" + std::to_string(width) + " x " + std::to_string(height) +
         (label.empty() ? "" : labelled ? ", " + label + " label" : ", no label") + ")\n");
     if (!label.empty() && !labelled) {
         Err("mfxhost: the update check gave no label (is it turned off in Kestrune.ini?)\n");
-        return 1;
+        return kExitModuleFailure;
     }
-    return 0;
+    return kExitSuccess;
 }
+
+} // namespace
+
+extern const Command kCommand_icon = {
+    "icon", "icon OUT.png [--label major|minor|reinstall]",
+    "the icon as the editor draws it, as a PNG; with a label, after an update\n"
+    "check whose server announced a major or minor update or a reinstall (Linux)",
+    &PrepareIcon, &Icon};
 
 } // namespace Mfxhost

@@ -1,107 +1,170 @@
 // mfxhost: the command-line host. Loads Quillmoth (linked in on Linux, Quillmoth.mfx
 // beside mfxhost.exe under Wine), initialises it with a simulated host in the chosen
-// mode and prints what the editor would see.
+// mode and runs one command on it (see command.h).
+#include "tools/mfxhost/boxes.h"
+#include "tools/mfxhost/command.h"
 #include "tools/mfxhost/session.h"
 #include "tools/mfxhost/text.h"
 
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+namespace Mfxhost {
+
+// One line per command, each defined in its own file as kCommand_<name>.
+// clang-format off
+#define MFXHOST_COMMANDS(X) \
+    X(describe) \
+    X(env) \
+    X(icon) \
+    X(lint)
+// clang-format on
+
+#define MFXHOST_DECLARE(name) extern const Command kCommand_##name;
+MFXHOST_COMMANDS(MFXHOST_DECLARE)
+#undef MFXHOST_DECLARE
+
 namespace {
 
-using namespace Mfxhost;
+#define MFXHOST_ENTRY(name) &kCommand_##name,
+const Command* const kCommands[] = {MFXHOST_COMMANDS(MFXHOST_ENTRY)};
+#undef MFXHOST_ENTRY
 
-const char kUsage[] =
-    "usage: mfxhost [command] [options]\n"
-    "\n"
-    "commands:\n"
-    "  describe   the About texts, the menus and every action, condition and\n"
-    "             expression as the editor shows them (the default)\n"
-    "  env        the mode, language and platform the module detected, and where\n"
-    "             its definition was found\n"
-    "  icon OUT.png [--label major|minor|reinstall]\n"
-    "             the icon as the editor draws it, as a PNG; with a label, after an\n"
-    "             update check that announced it (Linux build)\n"
-    "\n"
-    "options:\n"
+const char kOptions[] =
+    "options (every command):\n"
     "  --mode editor|app|quiet|run   the host to simulate (default editor; run is the\n"
     "                                editor's run engine)\n"
     "  --language 1033|1036|1041     the editor's interface language (English,\n"
     "                                French, Japanese)\n"
     "  --module PATH                 the module to load (default: beside mfxhost)\n"
-    "  -h, --help                    this text\n";
+    "  --definition FILE             load FILE as the Quillmoth.json beside the module\n"
+    "                                (Windows: in a temporary copy of the module's\n"
+    "                                folder, so no file of yours is written)\n"
+    "  --answer yes|no               answer message boxes that ask: yes goes ahead (Yes,\n"
+    "                                OK, Retry), no holds back (No, Cancel); without it\n"
+    "                                a box gets its default button\n"
+    "  -h, --help                    this text\n"
+    "\n"
+    "Message boxes are printed on standard error as they appear, with their answer.\n"
+    "exit codes: 0 success, 1 a failure the module reported, 2 bad usage\n";
 
-int UsageError(const std::string& message) {
-    Err("mfxhost: " + message + "\n\n" + kUsage);
-    return 2;
+std::string Usage() {
+    std::string text = "usage: mfxhost [command] [arguments] [options]\n\ncommands:\n";
+    size_t width = 0;
+    for (const Command* command : kCommands)
+        if (Width(command->synopsis) > width) width = Width(command->synopsis);
+    for (const Command* command : kCommands) {
+        std::string help = command->help;
+        // Continuation lines line up under the first.
+        for (size_t at = help.find('\n'); at != std::string::npos; at = help.find('\n', at + 1))
+            help.insert(at + 1, std::string(width + 4, ' '));
+        text += "  " + Pad(command->synopsis, width + 2) + help + "\n";
+    }
+    return text + "\n" + kOptions;
 }
 
-void ReportBoxes() {
-    if (!gLinkedPlatform || !gLinkedPlatform->takeBoxes) return;
-    for (const SimHostBox& box : gLinkedPlatform->takeBoxes())
-        Err("[message box] " + Utf8(box.title) + ": " + Utf8(box.text) + "\n");
+const Command* FindCommand(const std::string& name) {
+    for (const Command* command : kCommands)
+        if (name == command->name) return command;
+    return nullptr;
 }
 
-int Run(const std::vector<std::string>& args) {
-    std::string command = "describe";
-    std::string modeName = "editor";
-    SimHostOptions options;
-    std::u16string modulePath;
-    std::string iconPath, iconLabel;
+// Reads the shared options; the rest goes to the command. Answers kContinue or an exit
+// code.
+int ParseArguments(const std::vector<std::string>& args, Invocation& invocation) {
     bool commandSeen = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
         if (arg == "-h" || arg == "--help") {
-            Out(kUsage);
-            return 0;
+            Out(Usage());
+            return kExitSuccess;
         } else if (arg == "--mode") {
             if (!hasValue) return UsageError("--mode needs a value");
-            modeName = args[++i];
-            if (modeName == "editor")
-                options.mode = SimHostMode::Editor;
-            else if (modeName == "app")
-                options.mode = SimHostMode::BuiltApp;
-            else if (modeName == "quiet")
-                options.mode = SimHostMode::Quiet;
-            else if (modeName == "run")
-                options.mode = SimHostMode::RunEngine;
+            const std::string mode = args[++i];
+            if (mode == "editor")
+                invocation.options.mode = SimHostMode::Editor;
+            else if (mode == "app")
+                invocation.options.mode = SimHostMode::BuiltApp;
+            else if (mode == "quiet")
+                invocation.options.mode = SimHostMode::Quiet;
+            else if (mode == "run")
+                invocation.options.mode = SimHostMode::RunEngine;
             else
-                return UsageError("unknown mode \"" + modeName + "\"");
+                return UsageError("unknown mode \"" + mode + "\"");
+            invocation.modeName = mode;
         } else if (arg == "--language") {
             if (!hasValue) return UsageError("--language needs a value");
             const std::string value = args[++i];
             if (value != "1033" && value != "1036" && value != "1041")
                 return UsageError("the language is 1033, 1036 or 1041, not \"" + value + "\"");
-            options.languageId = uint32_t(std::atoi(value.c_str()));
+            invocation.options.languageId = uint32_t(std::atoi(value.c_str()));
         } else if (arg == "--module") {
             if (!hasValue) return UsageError("--module needs a path");
-            modulePath = Utf16(args[++i]);
-        } else if (arg == "--label") {
-            if (!hasValue) return UsageError("--label needs major, minor or reinstall");
-            iconLabel = args[++i];
-        } else if (!arg.empty() && arg[0] != '-' && !commandSeen) {
-            command = arg;
+            invocation.modulePath = Utf16(args[++i]);
+        } else if (arg == "--definition") {
+            if (!hasValue) return UsageError("--definition needs a file");
+            invocation.definitionPath = args[++i];
+        } else if (arg == "--answer") {
+            if (!hasValue) return UsageError("--answer needs yes or no");
+            const std::string value = args[++i];
+            if (value == "yes")
+                invocation.answer = BoxAnswer::Yes;
+            else if (value == "no")
+                invocation.answer = BoxAnswer::No;
+            else
+                return UsageError("--answer is yes or no, not \"" + value + "\"");
+        } else if (!commandSeen && !arg.empty() && arg[0] != '-') {
+            invocation.command = arg;
             commandSeen = true;
-        } else if (command == "icon" && commandSeen && iconPath.empty() && !arg.empty()) {
-            iconPath = arg;
         } else {
-            return UsageError("unknown argument \"" + arg + "\"");
+            invocation.args.push_back(arg);
         }
     }
-    if (command != "describe" && command != "env" && command != "icon")
-        return UsageError("unknown command \"" + command + "\"");
-    if (command == "icon")
-        if (const int failed = PrepareIcon(iconPath, iconLabel, modeName)) return failed;
+    if (invocation.command.empty()) invocation.command = "describe";
+    return kContinue;
+}
 
-    SimHost host(options);
+int Run(const std::vector<std::string>& args) {
+    Invocation invocation;
+    const int parsed = ParseArguments(args, invocation);
+    if (parsed != kContinue) return parsed;
+    const Command* command = FindCommand(invocation.command);
+    if (!command) return UsageError("unknown command \"" + invocation.command + "\"");
+    if (command->prepare) {
+        const int prepared = command->prepare(invocation);
+        if (prepared != kContinue) return prepared;
+    } else if (!invocation.args.empty()) {
+        return UsageError(std::string(command->name) + " takes no argument \"" +
+                          invocation.args[0] + "\"");
+    }
+    if (!invocation.definitionPath.empty()) {
+        std::string bytes;
+        if (!ReadHostFile(invocation.definitionPath, bytes))
+            return UsageError("cannot read the definition " + invocation.definitionPath);
+        invocation.files.push_back(SimHostFile{u"Quillmoth.json", bytes});
+    }
+
+    SimHost host(invocation.options);
     const std::string note = host.PrepareOs();
     if (!note.empty()) Err("mfxhost: note: " + note + "\n");
 
+    std::u16string modulePath =
+        invocation.modulePath.empty() ? ModuleExports::DefaultPath() : invocation.modulePath;
+    StagedModule staged;
+    std::string error;
+    modulePath = staged.Stage(modulePath, invocation.files, error);
+    if (modulePath.empty()) {
+        Err("mfxhost: " + error + "\n");
+        return kExitModuleFailure;
+    }
+
     ModuleExports module;
-    if (modulePath.empty()) modulePath = ModuleExports::DefaultPath();
+    SetBoxContext("load");
     if (!module.Load(modulePath)) {
         Err("mfxhost: could not load " + Utf8(modulePath) +
             (module.missing.empty() ? "" : " (it has no Initialize export)") + "\n");
@@ -110,34 +173,57 @@ int Run(const std::vector<std::string>& args) {
         Err("mfxhost: under Wine, Quillmoth.mfx and mmfs2.dll sit beside mfxhost.exe; the Linux "
             "build registers the linked module from simhost/linked (link with "
             "-Wl,--undefined=SimHostLinkedModule)\n");
-        return 1;
+        return kExitModuleFailure;
     }
     for (const std::string& name : module.missing)
         Err("mfxhost: the module does not export " + name + "\n");
+    if (!StartShowingBoxes(module.module, invocation.answer, error))
+        Err("mfxhost: note: message boxes go to the screen: " + error + "\n");
 
-    if (module.Initialize(host.Record(), host.QuietFlag()) != 0) {
-        ReportBoxes();
-        Err("mfxhost: Initialize failed\n");
-        return 1;
+    Session session{module, host, invocation.modeName, &invocation};
+    int result = kExitSuccess;
+    if (invocation.initialize) {
+        SetBoxContext("Initialize");
+        if (module.Initialize(host.Record(), host.QuietFlag()) != 0) {
+            Err("mfxhost: Initialize failed\n");
+            result = kExitModuleFailure;
+        }
     }
-    ReportBoxes();
-    Session session{module, host, modeName};
-    const int result = command == "env"    ? Environment(session)
-                       : command == "icon" ? Icon(session, iconPath, iconLabel)
-                                           : Describe(session);
-    ReportBoxes();
-    if (module.Free) module.Free(host.Record());
+    if (result == kExitSuccess) {
+        result = command->run(session);
+        SetBoxContext("Free");
+        if (invocation.initialize && module.Free) module.Free(host.Record());
+    }
+    module.Unload();
     return result;
 }
 
 } // namespace
+
+int UsageError(const std::string& message) {
+    Err("mfxhost: " + message + "\n\n" + Usage());
+    return kExitUsage;
+}
+
+bool ReadHostFile(const std::string& path, std::string& bytes) {
+    // As UTF-8 on every build (a narrow path would be the ANSI code page on Windows).
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    if (!in) return false;
+    std::ostringstream out;
+    out << in.rdbuf();
+    if (in.bad()) return false;
+    bytes = out.str();
+    return true;
+}
+
+} // namespace Mfxhost
 
 // Linux enters here; so would a Windows build without -municode.
 int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(argv[i]);
-    return Run(args);
+    return Mfxhost::Run(args);
 }
 
 // The Windows build links with -municode and enters here, with UTF-16 arguments.
@@ -147,7 +233,7 @@ extern "C" int wmain(int argc, wchar_t** argv) {
         std::u16string arg;
         for (const wchar_t* c = argv[i]; *c; ++c)
             arg += char16_t(*c);
-        args.push_back(Utf8(arg));
+        args.push_back(Mfxhost::Utf8(arg));
     }
-    return Run(args);
+    return Mfxhost::Run(args);
 }

@@ -4,6 +4,7 @@
 
 #include "simhost/module_exports.h"
 #include "simhost/sim_host.h"
+#include "tools/mfxhost/command.h"
 
 #include <string>
 
@@ -13,6 +14,7 @@ struct Session {
     ModuleExports& module;
     SimHost& host;
     std::string modeName; // as given on the command line
+    const Invocation* invocation = nullptr; // the whole command line, the command's args
 };
 
 // The About texts, the three menus as trees and every action, condition and
@@ -20,12 +22,6 @@ struct Session {
 int Describe(Session& session);
 // Mode, language, Wine, Fusion 2.5 and where the definition was found.
 int Environment(Session& session);
-
-// Before Initialize: checks icon's arguments and, for a label (editor, Linux build),
-// has the update check answered on loopback. 0, or the exit code after a message.
-int PrepareIcon(const std::string& outPath, const std::string& label, const std::string& modeName);
-// The icon as the editor draws it (with the label the check brought) written to outPath.
-int Icon(Session& session, const std::string& outPath, const std::string& label);
 
 // "Text (45)": a parameter code of actions and conditions, with its float flag.
 std::string ParamCodeName(uint16_t code, bool isFloat);

@@ -146,20 +146,21 @@ Thread* StartThread(ThreadFunction function, void* argument) {
         std::thread([record, function, argument] {
             currentThread = record;
             const uint32_t code = function(argument);
-            bool returned = false;
             {
                 std::lock_guard<std::mutex> lock(record->mutex);
+                // Terminated: TerminateThread counted it already.
                 if (!record->terminated) {
+                    // Counted before it is seen as ended, so a waiter sees both at once.
+                    {
+                        Network& network = GetNetwork();
+                        std::lock_guard<std::mutex> count(network.mutex);
+                        --network.runningThreads;
+                    }
                     record->ended = true;
                     record->exitCode = code;
-                    returned = true;
                 }
             }
             record->changed.notify_all();
-            if (!returned) return; // TerminateThread counted it already
-            Network& network = GetNetwork();
-            std::lock_guard<std::mutex> lock(network.mutex);
-            --network.runningThreads;
         }).detach();
     } catch (...) {
         if (handle) {
@@ -190,26 +191,24 @@ uint32_t WaitThread(Thread* thread, uint32_t timeoutMs) {
 bool TerminateThread(Thread* thread, uint32_t exitCode) {
     if (!thread) return false;
     ThreadRecord& record = *thread->record;
-    bool stopped = false;
     {
         std::lock_guard<std::mutex> lock(record.mutex);
         if (!record.ended) {
+            {
+                Network& network = GetNetwork();
+                std::lock_guard<std::mutex> count(network.mutex);
+                network.terminatedExitCodes.push_back(exitCode);
+                --network.runningThreads;
+            }
             record.ended = true;
             record.terminated = true;
             record.exitCode = exitCode;
-            stopped = true;
             // Wake a blocking call; the thread then parks in StopIfTerminated.
             for (int fd : record.sockets)
                 ::shutdown(fd, SHUT_RDWR);
         }
     }
     record.changed.notify_all();
-    if (stopped) {
-        Network& network = GetNetwork();
-        std::lock_guard<std::mutex> lock(network.mutex);
-        network.terminatedExitCodes.push_back(exitCode);
-        --network.runningThreads;
-    }
     return true;
 }
 

@@ -78,6 +78,9 @@ class EntryFixture : public ::testing::Test {
         // What the system does when it maps the module.
         DllMain(Sim::kModule, 1, nullptr);
     }
+    // As the host does before unloading: an update thread must not outlive the test's
+    // static state.
+    void TearDown() override { Free(nullptr); }
 };
 
 } // namespace EntryTest

@@ -101,8 +101,9 @@ class WineUpdate : public ::testing::Test {
     // Loads the module, hooks it and initialises it in the editor: the check starts.
     void StartEditor(uint16_t port) {
         serverPort = port;
-        module = std::make_unique<LoadedModule>(
-            LoadedModule::Install(tree.Folder(L"Extensions\\Unicode")));
+        const fs::path folder = tree.Folder(L"Extensions\\Unicode");
+        if (!iconPng.empty()) WriteBytes(folder / L"Quillmoth.png", iconPng);
+        module = std::make_unique<LoadedModule>(LoadedModule::Install(folder));
         ASSERT_NE(nullptr, module->Handle());
         void* handle = module->Handle();
         ASSERT_NE(nullptr, PatchImport(handle, "ws2_32.dll", "getaddrinfo",
@@ -138,6 +139,7 @@ class WineUpdate : public ::testing::Test {
     }
 
     TempTree tree;
+    std::string iconPng; // when set: the icon file beside the module
     std::unique_ptr<LoadedModule> module;
     std::unique_ptr<SimHost> host;
     EditorDisplayFn editorDisplay = nullptr;
@@ -201,6 +203,14 @@ const NoticeCase kNotices[] = {
     {"LowerCaseNameDoesNotOptOut", Ok("SDK Update:\nSDK 20"), "DisableUpdateCheckFor=quillmoth\n",
      {"SDK update notice - Quillmoth | SDK update for Quillmoth:\nSDK 20"}},
     {"OptOutForEvery", Ok("SDK Update:\nSDK 20"), "DisableUpdateCheckFor=*\n", {}},
+    {"MajorWithoutAddress", Ok("Major Update:\nBuild 3"), "",
+     {"Update notice - Quillmoth | Major update for Quillmoth:\nBuild 3"}},
+    {"MajorBoxTurnedOff", Ok("https://moorvane.test/q\nMajor Update:\nBuild 3"),
+     "MsgBoxForMajorUpdate=false\n", {}},
+    {"ReinstallShortMessage", Ok("https://moorvane.test/q\nReinstall Needed:\nabc"), "", {}},
+    {"ExtDevError", Ok("Ext Dev Error:\nUnknown build"), "",
+     {"Update check error - Quillmoth | Extension developer error occurred while checking for "
+      "extension updates:\nUnknown build"}},
 };
 
 class WineUpdateNotices : public WineUpdate, public ::testing::WithParamInterface<NoticeCase> {};
@@ -277,6 +287,33 @@ TEST_F(WineUpdate, UnresolvedNameIsReported) {
                                        "\" failed, error 11001."},
               BoxTexts());
     EXPECT_FALSE(server.Served());
+}
+
+TEST_F(WineUpdate, IconNot32WideGetsTheWidthErrorAndNoLabel) {
+    Host::Surface* small = Mmfs2_NewSurface();
+    ASSERT_EQ(1, Mmfs2_CreateSurface(small, 16, 16, Mmfs2_GetSurfacePrototype(32, 1, 3)));
+    Mmfs2_FillRect(small, nullptr, 0x00A000);
+    uint32_t size = 0;
+    uint8_t* png = Mmfs2_EncodePng(small, 0, &size);
+    ASSERT_NE(nullptr, png);
+    iconPng.assign(reinterpret_cast<const char*>(png), size);
+    Mmfs2_FreeEncoded(png);
+    Mmfs2_DeleteSurface(small);
+
+    LoopbackServer server(Ok("Major Update:\nBuild 3"));
+    StartEditor(server.Port());
+    WaitForTheCheck();
+    Draw();
+    EXPECT_EQ(std::vector<std::string>{"Kestrune error - Quillmoth | Quillmoth's icon width is "
+                                       "not 32. Contact the extension developer."},
+              BoxTexts());
+    Host::Surface* icon = Mmfs2_NewSurface();
+    makeIconEx(host->Record(), icon, nullptr, nullptr, nullptr);
+    EXPECT_EQ(16, Mmfs2_Width(icon));
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+            ASSERT_EQ(0x00A000u, Mmfs2_Pixel(icon, x, y)) << "no label at " << x << "," << y;
+    Mmfs2_DeleteSurface(icon);
 }
 
 // ---------------------------------------------------------------------------------

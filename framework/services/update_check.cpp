@@ -164,8 +164,8 @@ std::string UpdateRequestText() {
            "&build=" + std::to_string(kExtensionBuild) +
            "&sdkBuild=" + std::to_string(kFrameworkBuild) +
            "&projConfig=" + EncodedConfiguration() + "&tagRes=" + PercentEncode(kResourceTag) +
-           "&tagReg=" + PercentEncode(kRegistrationTag) + " HTTP/1.1\r\nHost: " +
-           UpdateServerHost() + "\r\nConnection: close\r\n\r\n";
+           "&tagReg=" + PercentEncode(kRegistrationTag) +
+           " HTTP/1.1\r\nHost: " + UpdateServerHost() + "\r\nConnection: close\r\n\r\n";
 }
 
 uint32_t UpdateCheckThread(void*) {

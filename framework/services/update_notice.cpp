@@ -2,8 +2,8 @@
 #include "framework/services/update_notice.h"
 
 #include "framework/core/diagnostics.h"
-#include "framework/core/sdk.h"
 #include "framework/core/module_state.h"
+#include "framework/core/sdk.h"
 #include "framework/services/settings.h"
 #include "framework/services/update_check.h"
 #include "framework/services/update_status.h"
@@ -36,15 +36,20 @@ struct LabelLayout {
 };
 
 // Colours are 0x00BBGGRR.
-const LabelLayout kMajorLabel = {{1, 8, 30, 27}, 0x505050, 0x0000F0,
-                                 {{u"MAJOR", {2, 7, 32, 32}},
-                                  {u"UPDATE", {1, 13, 32, 32}},
-                                  {u"NEEDED", {2, 19, 32, 32}}},
-                                 3};
-const LabelLayout kMinorLabel = {{1, 18, 31, 31}, 0x3C3C3C, 0xB4B400,
+const LabelLayout kMajorLabel = {
+    {1, 8, 30, 27},
+    0x505050,
+    0x0000F0,
+    {{u"MAJOR", {2, 7, 32, 32}}, {u"UPDATE", {1, 13, 32, 32}}, {u"NEEDED", {2, 19, 32, 32}}},
+    3};
+const LabelLayout kMinorLabel = {{1, 18, 31, 31},
+                                 0x3C3C3C,
+                                 0xB4B400,
                                  {{u"UPDATE", {1, 17, 32, 32}}, {u"NEEDED", {2, 23, 32, 32}}},
                                  2};
-const LabelLayout kReinstallLabel = {{1, 18, 31, 31}, 0x3C3C3C, 0x0000B4,
+const LabelLayout kReinstallLabel = {{1, 18, 31, 31},
+                                     0x3C3C3C,
+                                     0x0000B4,
                                      {{u"REINSTL", {1, 17, 32, 32}}, {u"NEEDED", {2, 23, 32, 32}}},
                                      2};
 
@@ -125,7 +130,8 @@ void AskToOpen(const std::u16string& text, const char16_t* title, uint32_t flags
 
 constexpr uint32_t kDefaultButtonSecond = 0x100;
 
-void ShowUpdateBox(UpdateStatusKind kind, const std::u16string& message, const std::u16string& url) {
+void ShowUpdateBox(UpdateStatusKind kind, const std::u16string& message,
+                   const std::u16string& url) {
     switch (kind) {
     case UpdateStatusKind::MajorUpdate:
         if (ReadSetting("MsgBoxForMajorUpdate") == "false") return;

@@ -41,7 +41,8 @@ constexpr Keyword kKeywords[] = {
 void Classify(std::string_view body) {
     for (const Keyword& keyword : kKeywords) {
         if (!StartsWithIgnoringCase(body, keyword.start)) continue;
-        const std::string_view text = keyword.keepsKeyword ? body : body.substr(keyword.start.size());
+        const std::string_view text =
+            keyword.keepsKeyword ? body : body.substr(keyword.start.size());
         std::u16string message = Utf8ToWide(text.data(), text.size());
         StatusLockHold hold;
         TheUpdateStatus.kind = keyword.kind;
@@ -89,7 +90,7 @@ void ParseUpdateResponse(const char* data, size_t size) {
     const size_t lineEnd = response.find_first_of("\r\n");
     if (lineEnd == std::string_view::npos) {
         FailUpdateCheck("End of first line not found. Full raw (non-http) response:\n" +
-                 std::string(response));
+                        std::string(response));
         return;
     }
     const std::string_view firstLine = response.substr(0, lineEnd);

@@ -25,7 +25,7 @@ enum class UpdateStatusKind : uint32_t {
 struct UpdateStatus {
     std::atomic<uint8_t> statusLock{0};
     UpdateStatusKind kind = UpdateStatusKind::Pending;
-    std::string log;       // UTF-8 account of the check, shown for CheckError
+    std::string log;        // UTF-8 account of the check, shown for CheckError
     std::u16string message; // the server's text for the user
     std::u16string url;     // the server's web address, empty when none
 };

@@ -61,9 +61,9 @@ uint32_t TickCount() {
 
 void* CreateGdiFont(const FontRequest& request) {
     return ::CreateFontW(request.height, request.width, 0, 0, request.weight, request.italic,
-                         request.underline, request.strikeOut, request.charSet,
-                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, request.quality,
-                         request.pitchAndFamily, Win32::Wide(request.face));
+                         request.underline, request.strikeOut, request.charSet, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, request.quality, request.pitchAndFamily,
+                         Win32::Wide(request.face));
 }
 
 void DeleteGdiFont(void* font) {
@@ -71,8 +71,8 @@ void DeleteGdiFont(void* font) {
 }
 
 bool ShellOpen(const char16_t* address) {
-    const HINSTANCE result = ::ShellExecuteW(nullptr, L"open", Win32::Wide(address), nullptr,
-                                             nullptr, SW_SHOWNORMAL);
+    const HINSTANCE result =
+        ::ShellExecuteW(nullptr, L"open", Win32::Wide(address), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<intptr_t>(result) > 32;
 }
 

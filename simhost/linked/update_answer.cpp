@@ -29,8 +29,8 @@ void ServeOnce(int listener, std::string response) {
             request.append(buffer, size_t(got));
         }
         for (size_t sent = 0; sent < response.size();) {
-            const ssize_t n = ::send(client, response.data() + sent, response.size() - sent,
-                                     MSG_NOSIGNAL);
+            const ssize_t n =
+                ::send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) break;
             sent += size_t(n);
         }

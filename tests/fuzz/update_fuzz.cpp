@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(StartsWithWebAddress(answer.substr(headerEnd + 4)), "an address is a web address");
     }
     // Quiet outcomes end with the quiet note (the answer itself may hold any text).
-    static const std::string quiet = "Not reporting, as it's an error the user is unlikely to fix.\n";
+    static const std::string quiet =
+        "Not reporting, as it's an error the user is unlikely to fix.\n";
     if (status.kind == UpdateStatusKind::NothingToReport && status.message.empty())
         Check(status.log.size() >= quiet.size() &&
                   status.log.compare(status.log.size() - quiet.size(), quiet.size(), quiet) == 0,

@@ -31,9 +31,9 @@ std::vector<std::wstring> shellOpens; // "verb|file"
 std::atomic<uint16_t> serverPort{0};
 std::atomic<int> lookupFailure{0};
 
-int __attribute__((stdcall)) HookGetAddrInfo(const char* node, const char* service,
-                                             const Winsock::AddrInfo* hints,
-                                             Winsock::AddrInfo** result) {
+int __attribute__((stdcall))
+HookGetAddrInfo(const char* node, const char* service, const Winsock::AddrInfo* hints,
+                Winsock::AddrInfo** result) {
     {
         std::lock_guard<std::mutex> hold(hookLock);
         lookups.push_back(node ? node : "");
@@ -53,9 +53,9 @@ int __attribute__((stdcall)) HookConnect(Winsock::Socket s, const void* address,
     return connect(s, &target, sizeof target);
 }
 
-void* __attribute__((stdcall)) HookShellExecute(void*, const wchar_t* verb, const wchar_t* file,
-                                                const wchar_t* parameters, const wchar_t* folder,
-                                                int show) {
+void* __attribute__((stdcall))
+HookShellExecute(void*, const wchar_t* verb, const wchar_t* file, const wchar_t* parameters,
+                 const wchar_t* folder, int show) {
     std::lock_guard<std::mutex> hold(hookLock);
     shellOpens.push_back(std::wstring(verb ? verb : L"") + L"|" + (file ? file : L"") +
                          (parameters || folder || show != 1 ? L"|unexpected arguments" : L""));
@@ -173,42 +173,64 @@ void PrintTo(const NoticeCase& c, std::ostream* out) {
 }
 
 const NoticeCase kNotices[] = {
-    {"MinorWithBox", Ok("Minor Update:\nSmall fixes"), "MsgBoxForMinorUpdate=true\n",
+    {"MinorWithBox",
+     Ok("Minor Update:\nSmall fixes"),
+     "MsgBoxForMinorUpdate=true\n",
      {"update notice - Quillmoth | Minor update for Quillmoth:\nSmall fixes"}},
     {"MinorWithoutBox", Ok("Minor Update:\nSmall fixes"), "", {}},
-    {"SdkUpdate", Ok("SDK Update:\nSDK 20"), "",
+    {"SdkUpdate",
+     Ok("SDK Update:\nSDK 20"),
+     "",
      {"SDK update notice - Quillmoth | SDK update for Quillmoth:\nSDK 20"}},
-    {"NotFound", "HTTP/1.1 404 Not Found\r\n\r\n", "",
+    {"NotFound",
+     "HTTP/1.1 404 Not Found\r\n\r\n",
+     "",
      {std::string("Update check error - Quillmoth | Error occurred while checking for extension "
                   "updates:\n") +
       kLogBeforeAnswer + "HTTP error  404 Not Found"}},
-    {"CrLfBody", Ok("None\r\n"), "",
+    {"CrLfBody",
+     Ok("None\r\n"),
+     "",
      {std::string("Update check error - Quillmoth | Error occurred while checking for extension "
                   "updates:\n") +
       kLogBeforeAnswer + "CR not permitted in update page response.\nNone\r\n"}},
-    {"NotHttp11", "HTTP/1.0 200 OK\r\n\r\nNone", "",
+    {"NotHttp11",
+     "HTTP/1.0 200 OK\r\n\r\nNone",
+     "",
      {std::string("Update check error - Quillmoth | Error occurred while checking for extension "
                   "updates:\n") +
       kLogBeforeAnswer + "Unexpected non-http response:\nHTTP/1.0 200 OK"}},
     {"EmptyAnswerIsQuiet", "", "", {}},
-    {"UnreadableReported", Ok("Perhaps"), "ReportAllUpdateCheckErrors=true\n",
+    {"UnreadableReported",
+     Ok("Perhaps"),
+     "ReportAllUpdateCheckErrors=true\n",
      {"Update check error - Quillmoth | Error occurred while checking for extension updates:\n"
       "Page's response was unreadable.\nYou should report this to Nel on the Clickteam Discord."}},
     {"RefusedIsQuiet", "!refused", "", {}},
-    {"RefusedReported", "!refused", "ReportAllUpdateCheckErrors=true\n",
+    {"RefusedReported",
+     "!refused",
+     "ReportAllUpdateCheckErrors=true\n",
      {"Update check error - Quillmoth | Error occurred while checking for extension updates:\n"
       "The Moorvane update server is online, but not servicing HTTP requests.\n"
       "Connect failed, error number 10061."}},
     {"OptOutByName", Ok("SDK Update:\nSDK 20"), "DisableUpdateCheckFor=other; Quillmoth\n", {}},
-    {"LowerCaseNameDoesNotOptOut", Ok("SDK Update:\nSDK 20"), "DisableUpdateCheckFor=quillmoth\n",
+    {"LowerCaseNameDoesNotOptOut",
+     Ok("SDK Update:\nSDK 20"),
+     "DisableUpdateCheckFor=quillmoth\n",
      {"SDK update notice - Quillmoth | SDK update for Quillmoth:\nSDK 20"}},
     {"OptOutForEvery", Ok("SDK Update:\nSDK 20"), "DisableUpdateCheckFor=*\n", {}},
-    {"MajorWithoutAddress", Ok("Major Update:\nBuild 3"), "",
+    {"MajorWithoutAddress",
+     Ok("Major Update:\nBuild 3"),
+     "",
      {"Update notice - Quillmoth | Major update for Quillmoth:\nBuild 3"}},
-    {"MajorBoxTurnedOff", Ok("https://moorvane.test/q\nMajor Update:\nBuild 3"),
-     "MsgBoxForMajorUpdate=false\n", {}},
+    {"MajorBoxTurnedOff",
+     Ok("https://moorvane.test/q\nMajor Update:\nBuild 3"),
+     "MsgBoxForMajorUpdate=false\n",
+     {}},
     {"ReinstallShortMessage", Ok("https://moorvane.test/q\nReinstall Needed:\nabc"), "", {}},
-    {"ExtDevError", Ok("Ext Dev Error:\nUnknown build"), "",
+    {"ExtDevError",
+     Ok("Ext Dev Error:\nUnknown build"),
+     "",
      {"Update check error - Quillmoth | Extension developer error occurred while checking for "
       "extension updates:\nUnknown build"}},
 };
@@ -282,10 +304,12 @@ TEST_F(WineUpdate, UnresolvedNameIsReported) {
     StartEditor(server.Port());
     WaitForTheCheck();
     Draw();
-    EXPECT_EQ(std::vector<std::string>{"Update check error - Quillmoth | Error occurred while "
-                                       "checking for extension updates:\nDNS lookup of \"" QUILLMOTH_UPDATE_HOST
-                                       "\" failed, error 11001."},
-              BoxTexts());
+    EXPECT_EQ(
+        std::vector<std::string>{
+            "Update check error - Quillmoth | Error occurred while "
+            "checking for extension updates:\nDNS lookup of \"" QUILLMOTH_UPDATE_HOST
+            "\" failed, error 11001."},
+        BoxTexts());
     EXPECT_FALSE(server.Served());
 }
 

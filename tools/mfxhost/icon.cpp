@@ -105,7 +105,10 @@ int Icon(Session& session) {
         return kExitModuleFailure;
     }
     Out("wrote " + outPath + " (" + std::to_string(width) + " x " + std::to_string(height) +
-        (label.empty() ? "" : labelled ? ", " + label + " label" : ", no label") + ")\n");
+        (label.empty() ? ""
+         : labelled    ? ", " + label + " label"
+                       : ", no label") +
+        ")\n");
     if (!label.empty() && !labelled) {
         Err("mfxhost: the update check gave no label (is it turned off in Kestrune.ini?)\n");
         return kExitModuleFailure;

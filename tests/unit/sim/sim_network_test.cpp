@@ -75,7 +75,7 @@ TEST_F(SimNetwork, TerminateStopsAThreadBlockedInReceive) {
             connected = true;
             char buffer[16];
             Os::Receive(s, buffer, sizeof buffer, &error); // the peer never sends
-            returned = true; // a terminated thread never gets here
+            returned = true;                               // a terminated thread never gets here
             return 0;
         },
         nullptr);

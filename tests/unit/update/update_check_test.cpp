@@ -24,8 +24,8 @@ TEST_F(UpdateCheck, SendsTheRequestByteForByte) {
     RunCheck();
     EXPECT_EQ("GET /storage/kestrune_vercheck.php?ext=Quillmoth&build=2&sdkBuild=19"
               "&projConfig=Edittime%20Unicode&tagRes=disabled&tagReg=disabled HTTP/1.1\r\n"
-              "Host: " + std::string(Kestrune::UpdateServerHost()) +
-                  "\r\nConnection: close\r\n\r\n",
+              "Host: " +
+                  std::string(Kestrune::UpdateServerHost()) + "\r\nConnection: close\r\n\r\n",
               server.Request());
     EXPECT_EQ(Kind::NothingToReport, Status().kind);
     ExpectNetworkReleased();
@@ -42,7 +42,6 @@ struct AnswerCase {
 void PrintTo(const AnswerCase& c, std::ostream* out) {
     *out << c.name;
 }
-
 
 std::string Big(char c, size_t count) {
     return std::string(count, c);
@@ -61,8 +60,8 @@ const AnswerCase kAnswers[] = {
      u"", "Completed OK. Response:\nSDK Update:\nRebuild with SDK 20"},
     {"ExtDevError", Ok("Ext Dev Error:\nUnknown build"), Kind::ExtDevError, u"Unknown build", u"",
      "Completed OK. Response:\nExt Dev Error:\nUnknown build"},
-    {"PlainHttpAddressInCapitals", Ok("HTTP://moorvane.test/x\nMinor Update:\n"),
-     Kind::MinorUpdate, u"", u"HTTP://moorvane.test/x", "Completed OK. Response:\nMinor Update:\n"},
+    {"PlainHttpAddressInCapitals", Ok("HTTP://moorvane.test/x\nMinor Update:\n"), Kind::MinorUpdate,
+     u"", u"HTTP://moorvane.test/x", "Completed OK. Response:\nMinor Update:\n"},
     {"Utf8Message", Ok("Minor Update:\nCaf\xC3\xA9 \xE2\x9C\x93"), Kind::MinorUpdate,
      u"Caf\u00e9 \u2713", u"", "Completed OK. Response:\nMinor Update:\nCaf\xC3\xA9 \xE2\x9C\x93"},
     {"ManyChunks", Ok("Major Update:\n" + Big('x', 5000)), Kind::MajorUpdate,
@@ -117,7 +116,6 @@ struct ReportedCase {
 void PrintTo(const ReportedCase& c, std::ostream* out) {
     *out << c.name;
 }
-
 
 class UpdateReportAll : public UpdateFixture, public ::testing::WithParamInterface<ReportedCase> {};
 
@@ -217,7 +215,6 @@ void PrintTo(const OptOutCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-
 class UpdateOptOut : public UpdateFixture, public ::testing::WithParamInterface<OptOutCase> {};
 
 TEST_P(UpdateOptOut, DisableUpdateCheckForNamesThisExtensionOrEvery) {
@@ -239,8 +236,7 @@ TEST_P(UpdateOptOut, DisableUpdateCheckForNamesThisExtensionOrEvery) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, UpdateOptOut,
     ::testing::Values(OptOutCase{"OtherThenThis", "other; Quillmoth", true},
-                      OptOutCase{"LowerCase", "quillmoth", false},
-                      OptOutCase{"Star", "*", true},
+                      OptOutCase{"LowerCase", "quillmoth", false}, OptOutCase{"Star", "*", true},
                       OptOutCase{"SpacesAroundSemicolons", "a  ;   Quillmoth   ;b", true},
                       OptOutCase{"StarAmongOthers", "a;*", true},
                       OptOutCase{"LongerName", "Quillmoth2;XQuillmoth", false},
@@ -352,7 +348,8 @@ TEST_F(UpdateCheck, EditorInitializeStartsTheCheck) {
     LoopbackServer server(Ok("None"));
     RouteTo(server.Port());
     SimHost host;
-    ASSERT_EQ(0, Initialize(host.Record(), host.QuietFlag())) << ::testing::PrintToString(BoxTexts());
+    ASSERT_EQ(0, Initialize(host.Record(), host.QuietFlag()))
+        << ::testing::PrintToString(BoxTexts());
     EXPECT_FALSE(server.Request().empty());
     EXPECT_EQ(0, Free(host.Record()));
     EXPECT_EQ(Kind::NothingToReport, Kestrune::ReadUpdateKind());

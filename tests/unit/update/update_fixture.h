@@ -37,7 +37,8 @@ inline std::vector<std::string> BoxTexts() {
 
 // An answer with status 200 and this body.
 inline std::string Ok(const std::string& body) {
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: close\r\n\r\n" +
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nConnection: "
+           "close\r\n\r\n" +
            body;
 }
 

@@ -37,7 +37,8 @@ class UpdateNotice : public UpdateFixture {
     void MakeIcon(int32_t width, int32_t height, bool alpha) {
         Mmfs2_DeleteSurface(sdk_.Icon);
         sdk_.Icon = Mmfs2_NewSurface();
-        ASSERT_EQ(1, Mmfs2_CreateSurface(sdk_.Icon, width, height, Mmfs2_GetSurfacePrototype(32, 1, 3)));
+        ASSERT_EQ(
+            1, Mmfs2_CreateSurface(sdk_.Icon, width, height, Mmfs2_GetSurfacePrototype(32, 1, 3)));
         Mmfs2_FillRect(sdk_.Icon, nullptr, kIconColour);
         if (alpha) {
             ASSERT_EQ(1, Mmfs2_CreateAlpha(sdk_.Icon));
@@ -97,33 +98,80 @@ void PrintTo(const BoxCase& c, std::ostream* out) {
 const char* const kAddress = "https://moorvane.test/quillmoth";
 
 const BoxCase kBoxCases[] = {
-    {"MajorSettingAbsent", Kind::MajorUpdate, u"Build 3", u"", "",
-     {"Update notice - Quillmoth | Major update for Quillmoth:\nBuild 3"}, true},
-    {"MajorSettingFalse", Kind::MajorUpdate, u"Build 3", u"", "MsgBoxForMajorUpdate=false\n", {},
+    {"MajorSettingAbsent",
+     Kind::MajorUpdate,
+     u"Build 3",
+     u"",
+     "",
+     {"Update notice - Quillmoth | Major update for Quillmoth:\nBuild 3"},
      true},
-    {"MajorSettingTrue", Kind::MajorUpdate, u"Build 3", u"", "MsgBoxForMajorUpdate=true\n",
-     {"Update notice - Quillmoth | Major update for Quillmoth:\nBuild 3"}, true},
-    {"MajorSettingFalseInCapitals", Kind::MajorUpdate, u"Build 3", u"",
+    {"MajorSettingFalse",
+     Kind::MajorUpdate,
+     u"Build 3",
+     u"",
+     "MsgBoxForMajorUpdate=false\n",
+     {},
+     true},
+    {"MajorSettingTrue",
+     Kind::MajorUpdate,
+     u"Build 3",
+     u"",
+     "MsgBoxForMajorUpdate=true\n",
+     {"Update notice - Quillmoth | Major update for Quillmoth:\nBuild 3"},
+     true},
+    {"MajorSettingFalseInCapitals",
+     Kind::MajorUpdate,
+     u"Build 3",
+     u"",
      "MsgBoxForMajorUpdate=FALSE\n",
-     {"Update notice - Quillmoth | Major update for Quillmoth:\nBuild 3"}, true},
-    {"MinorSettingAbsent", Kind::MinorUpdate, u"Fixes", u"", "", {}, true},
-    {"MinorSettingFalse", Kind::MinorUpdate, u"Fixes", u"", "MsgBoxForMinorUpdate=false\n", {},
+     {"Update notice - Quillmoth | Major update for Quillmoth:\nBuild 3"},
      true},
-    {"MinorSettingTrue", Kind::MinorUpdate, u"Fixes", u"", "MsgBoxForMinorUpdate=true\n",
-     {"update notice - Quillmoth | Minor update for Quillmoth:\nFixes"}, true},
+    {"MinorSettingAbsent", Kind::MinorUpdate, u"Fixes", u"", "", {}, true},
+    {"MinorSettingFalse",
+     Kind::MinorUpdate,
+     u"Fixes",
+     u"",
+     "MsgBoxForMinorUpdate=false\n",
+     {},
+     true},
+    {"MinorSettingTrue",
+     Kind::MinorUpdate,
+     u"Fixes",
+     u"",
+     "MsgBoxForMinorUpdate=true\n",
+     {"update notice - Quillmoth | Minor update for Quillmoth:\nFixes"},
+     true},
     {"ReinstallThreeCharacters", Kind::ReinstallNeeded, u"abc", u"", "", {}, true},
-    {"ReinstallFourCharacters", Kind::ReinstallNeeded, u"abcd", u"", "",
-     {"Reinstall needed - Quillmoth | Reinstalled needed for Quillmoth:\nabcd"}, true},
-    {"CheckError", Kind::CheckError, u"", u"", "",
+    {"ReinstallFourCharacters",
+     Kind::ReinstallNeeded,
+     u"abcd",
+     u"",
+     "",
+     {"Reinstall needed - Quillmoth | Reinstalled needed for Quillmoth:\nabcd"},
+     true},
+    {"CheckError",
+     Kind::CheckError,
+     u"",
+     u"",
+     "",
      {"Update check error - Quillmoth | Error occurred while checking for extension updates:\n"
       "Connect failed."},
      false},
-    {"ExtDevError", Kind::ExtDevError, u"Unknown build", u"", "",
+    {"ExtDevError",
+     Kind::ExtDevError,
+     u"Unknown build",
+     u"",
+     "",
      {"Update check error - Quillmoth | Extension developer error occurred while checking for "
       "extension updates:\nUnknown build"},
      false},
-    {"SdkUpdate", Kind::SDKUpdate, u"SDK 20", u"", "",
-     {"SDK update notice - Quillmoth | SDK update for Quillmoth:\nSDK 20"}, false},
+    {"SdkUpdate",
+     Kind::SDKUpdate,
+     u"SDK 20",
+     u"",
+     "",
+     {"SDK update notice - Quillmoth | SDK update for Quillmoth:\nSDK 20"},
+     false},
     {"NothingToReport", Kind::NothingToReport, u"None", u"", "", {}, false},
     {"Disabled", Kind::Disabled, u"", u"", "", {}, false},
 };
@@ -166,7 +214,8 @@ TEST_P(UpdateNoticeYesNo, YesOpensTheAddressAndNoDoesNot) {
         SetUp();
         const YesNoCase& c = GetParam();
         Settings(c.settings);
-        Result(c.kind, u"Get it", std::u16string(kAddress, kAddress + std::char_traits<char>::length(kAddress)));
+        Result(c.kind, u"Get it",
+               std::u16string(kAddress, kAddress + std::char_traits<char>::length(kAddress)));
         Sim::QueueBoxAnswers({answer});
         Draw();
         const std::vector<Sim::BoxRecord> boxes = Sim::Boxes();
@@ -316,8 +365,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, UpdateLabel,
     ::testing::Values(LabelCase{"Major", Kind::MajorUpdate, {1, 8, 30, 27}, 0x505050, 0x0000F0},
                       LabelCase{"Minor", Kind::MinorUpdate, {1, 18, 31, 31}, 0x3C3C3C, 0xB4B400},
-                      LabelCase{"Reinstall", Kind::ReinstallNeeded, {1, 18, 31, 31}, 0x3C3C3C,
-                                0x0000B4}),
+                      LabelCase{
+                          "Reinstall", Kind::ReinstallNeeded, {1, 18, 31, 31}, 0x3C3C3C, 0x0000B4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateNotice, IconNot32WideGetsTheWidthErrorAndNoLabel) {

@@ -2,7 +2,6 @@
 // read to its end and handed to the parser; every step's log text.
 #include "framework/services/update_check.h"
 #include "framework/services/update_check_testing.h"
-#include "framework/services/update_notice.h"
 
 #include "framework/core/diagnostics.h"
 #include "framework/core/module_state.h"

@@ -7,5 +7,9 @@ namespace Kestrune {
 // handle (a stored one is closed, its thread left running), no notice shown. Call only
 // while no update thread runs.
 void ResetUpdateCheckForTesting();
+// True once the editor took a finished result (the notice's noticeShown).
+bool UpdateNoticeShown();
+// Forgets that the notice was shown (ResetUpdateCheckForTesting calls it).
+void ResetUpdateNoticeForTesting();
 
 } // namespace Kestrune

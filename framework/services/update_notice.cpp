@@ -6,6 +6,7 @@
 #include "framework/core/sdk.h"
 #include "framework/services/settings.h"
 #include "framework/services/update_check.h"
+#include "framework/services/update_check_testing.h"
 #include "framework/services/update_status.h"
 #include "host/surfaces.h"
 #include "platform/os.h"

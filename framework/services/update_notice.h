@@ -8,9 +8,4 @@ namespace Kestrune {
 // reinstalls, paints the label onto Tarn::SDK's icon. Editor thread only.
 void ShowUpdateNotice();
 
-// True once a finished result was taken.
-bool UpdateNoticeShown();
-// Forgets that the notice was shown (ResetUpdateCheckForTesting calls it).
-void ResetUpdateNoticeForTesting();
-
 } // namespace Kestrune

@@ -26,10 +26,6 @@ struct LinkedPlatform {
     void (*prepareRunEngine)(bool unicode);
     // The message boxes shown so far (recorded by the simulated OS), then forgotten.
     std::vector<SimHostBox> (*takeBoxes)();
-    // Makes the module's update check reach a server on loopback in this process that
-    // answers one request with these bytes (an HTTP response). False when no server could
-    // be started. Call before Initialize.
-    bool (*answerUpdateCheck)(const std::string& response);
 };
 
 // Null unless the linked build registered itself.

@@ -9,9 +9,6 @@
 
 #include <string>
 
-// simhost/linked/update_answer.cpp
-bool AnswerUpdateCheck(const std::string& response);
-
 namespace {
 
 std::u16string ModulePath() {
@@ -48,8 +45,8 @@ std::vector<SimHostBox> TakeBoxes() {
     return boxes;
 }
 
-const LinkedPlatform kLinked = {&ModulePath,       &AfterLoad, &SetEditorLanguage,
-                                &PrepareRunEngine, &TakeBoxes, &AnswerUpdateCheck};
+const LinkedPlatform kLinked = {&ModulePath, &AfterLoad, &SetEditorLanguage, &PrepareRunEngine,
+                                &TakeBoxes};
 
 bool RegisterExports() {
 #define SIMHOST_REGISTER(name) Sim::RegisterModuleFunction(#name, reinterpret_cast<void*>(&::name));

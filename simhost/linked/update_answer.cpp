@@ -1,6 +1,7 @@
-// Linux build: a loopback server in this process that answers the module's update check
-// once, with the simulated OS's lookup and connections pointed at it. mfxhost uses it to
-// show an icon with an update label.
+// Linux build: the update server's stand-in on loopback, reached through the simulated
+// OS's lookup and connections.
+#include "simhost/update_answer.h"
+
 #include "framework/services/update_check.h"
 #include "platform/sim/sim_control.h"
 
@@ -41,9 +42,12 @@ void ServeOnce(int listener, std::string response) {
 
 } // namespace
 
-bool AnswerUpdateCheck(const std::string& response) {
+bool SimHostAnswerUpdateCheck(void*, const std::string& response, std::string& error) {
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener < 0) return false;
+    if (listener < 0) {
+        error = "no socket for the update server";
+        return false;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -52,6 +56,7 @@ bool AnswerUpdateCheck(const std::string& response) {
         ::listen(listener, 1) != 0 ||
         ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         ::close(listener);
+        error = "cannot listen on loopback";
         return false;
     }
     Sim::SetHostAddress(Kestrune::UpdateServerHost(), "127.0.0.1");

@@ -1,7 +1,7 @@
 // The Wine tests' loopback HTTP server.
 #include "tests/wine/loopback_server.h"
 
-#include "tests/wine/winsock_api.h"
+#include "simhost/dll/winsock_api.h"
 
 #include <chrono>
 #include <cstring>

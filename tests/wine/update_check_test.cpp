@@ -5,7 +5,7 @@
 #include "tests/wine/harness.h"
 #include "tests/wine/loopback_server.h"
 #include "tests/wine/win32_api.h"
-#include "tests/wine/winsock_api.h"
+#include "simhost/dll/winsock_api.h"
 
 #include "host/surfaces.h"
 

@@ -1,7 +1,9 @@
 // mfxhost icon: the object's icon as the editor draws it, written as a PNG; with
-// --label, after an update check whose server (on loopback, Linux build) announced a
+// --label, after an update check whose server (a stand-in on loopback) announced a
 // major or minor update or a reinstall, so the label can be seen.
 #include "host/surfaces.h"
+#include "simhost/update_answer.h"
+#include "tools/mfxhost/boxes.h"
 #include "tools/mfxhost/command.h"
 #include "tools/mfxhost/session.h"
 #include "tools/mfxhost/text.h"
@@ -59,15 +61,8 @@ int PrepareIcon(Invocation& invocation) {
         return UsageError("the label is major, minor or reinstall, not \"" + label + "\"");
     if (invocation.modeName != "editor")
         return UsageError("only the editor labels the icon (--mode editor)");
-    if (!gLinkedPlatform || !gLinkedPlatform->answerUpdateCheck) {
-        Err("mfxhost: --label needs the Linux build, where the simulated OS lets mfxhost answer "
-            "the update check\n");
-        return kExitUsage;
-    }
-    if (!gLinkedPlatform->answerUpdateCheck(LabelAnswer(label))) {
-        Err("mfxhost: could not start the update server on loopback\n");
-        return kExitModuleFailure;
-    }
+    // The update server's stand-in must be in place before Initialize starts the check.
+    invocation.initialize = false;
     return kContinue;
 }
 
@@ -76,10 +71,24 @@ int Icon(Session& session) {
         Err("mfxhost: the module does not export MakeIconEx\n");
         return kExitModuleFailure;
     }
+    if (!label.empty()) {
+        std::string error;
+        if (!SimHostAnswerUpdateCheck(session.module.module, LabelAnswer(label), error)) {
+            Err("mfxhost: no stand-in for the update server: " + error + "\n");
+            return kExitModuleFailure;
+        }
+        SetBoxContext("Initialize");
+        if (session.module.Initialize(session.host.Record(), session.host.QuietFlag()) != 0) {
+            Err("mfxhost: Initialize failed\n");
+            return kExitModuleFailure;
+        }
+    }
     Host::Surface* plain = IconCopy(session);
     if (!label.empty()) {
         // Free waits for the update thread, so the result is there for the next drawing.
+        SetBoxContext("Free");
         if (session.module.Free) session.module.Free(session.host.Record());
+        SetBoxContext("EditorDisplay");
         if (session.module.EditorDisplay) {
             const Host::SurfaceRect where{0, 0, 32, 32};
             session.module.EditorDisplay(session.host.Record(), nullptr, nullptr, nullptr, &where);

@@ -1,6 +1,7 @@
-// The few Windows Sockets functions and records the Wine tests' loopback server and the
-// module's hooked imports use, declared here so that <winsock2.h> (and <windows.h>)
-// stay out of the tests. Signatures and layouts are the system's.
+// Windows build: the few Windows Sockets functions and records that the stand-in update
+// server, the Wine tests' loopback server and their hooks of the module's imports use,
+// declared here so that <winsock2.h> (and <windows.h>) stay out. Signatures and layouts
+// are the system's.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/host_records.h"
+#include "host/property_values.h"
 
 namespace Host {
 struct ObjectInfo; // the host's object-info record (ignored by this module)
@@ -47,6 +48,22 @@ KESTRUNE_EXPORT const char16_t* KESTRUNE_STDCALL GetHelpFileName();
 // Editor display.
 KESTRUNE_EXPORT void KESTRUNE_STDCALL EditorDisplay(Host::MainRecord* record, Host::ObjectInfo* info, void* levelObject, void* edPtr, const Host::SurfaceRect* rect);
 KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL MakeIconEx(Host::MainRecord* record, Host::Surface* icon, char16_t* name, Host::ObjectInfo* info, void* edPtr);
+
+// Property upgrade, image lists and element enumeration. UpdateEditStructure answers a
+// global-memory handle of the new EDITDATA, or null to keep the old one.
+KESTRUNE_EXPORT void* KESTRUNE_STDCALL UpdateEditStructure(Host::MainRecord* record, void* oldEdPtr);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL EditProp(Host::MainRecord* record, void* edPtr, uint32_t propId);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL EnumElts(Host::MainRecord* record, void* edPtr, Host::EnumElementFunction enumerate, Host::EnumElementFunction undo, intptr_t a, intptr_t b);
+
+// Editor properties.
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL CreateObject(Host::MainRecord* record, void* levelObject, void* edPtr);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL GetProperties(Host::MainRecord* record, void* edPtr, int32_t masterItem);
+KESTRUNE_EXPORT void KESTRUNE_STDCALL ReleaseProperties(Host::MainRecord* record, void* edPtr, int32_t masterItem);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL IsPropEnabled(Host::MainRecord* record, void* edPtr, uint32_t id);
+KESTRUNE_EXPORT Host::PropValue* KESTRUNE_STDCALL GetPropValue(Host::MainRecord* record, void* edPtr, uint32_t id);
+KESTRUNE_EXPORT void KESTRUNE_STDCALL SetPropValue(Host::MainRecord* record, void* edPtr, uint32_t id, Host::PropValue* value);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL GetPropCheck(Host::MainRecord* record, void* edPtr, uint32_t id);
+KESTRUNE_EXPORT void KESTRUNE_STDCALL SetPropCheck(Host::MainRecord* record, void* edPtr, uint32_t id, int32_t checked);
 
 // Diagnostics for tools: what the last Initialize detected. Not called by the host.
 struct KestruneLoadReport {

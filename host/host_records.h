@@ -23,11 +23,20 @@ enum : int32_t {
 };
 
 struct ImageEditRequest;
-// Image editors: answer 1 when the user confirmed.
+struct ImageListEditRequest;
+// Image editors: answer 1 when the user confirmed. parentWindow is the editor window.
 using EditImageFunction = int32_t(KESTRUNE_STDCALL*)(void* edPtr, ImageEditRequest* request,
                                                      void* parentWindow);
-using EditImageListFunction = int32_t(KESTRUNE_STDCALL*)(void* edPtr, ImageEditRequest* request,
+using EditImageListFunction = int32_t(KESTRUNE_STDCALL*)(void* edPtr,
+                                                         ImageListEditRequest* request,
                                                          void* parentWindow);
+
+// EnumElts callbacks: a pointer to an identifier inside EDITDATA (the host may rewrite it
+// there), its kind and the two values EnumElts was given. The enumeration answers 0 to
+// accept the identifier.
+enum : int32_t { kElementImage = 0, kElementFont = 1 };
+using EnumElementFunction = int32_t(KESTRUNE_STDCALL*)(uint16_t* id, int32_t kind, intptr_t a,
+                                                       intptr_t b);
 
 // Host main record. The host fills it; the module only reads it.
 struct MainRecord {
@@ -62,18 +71,58 @@ constexpr uint32_t kVersionIncompatibleBit = 0x00008000;
 constexpr uint32_t kVersionProductMask = 0xFFFF0000;
 constexpr uint32_t kVersionFusion25 = 0x02050000;
 
-// Image editor request, filled by the module before an image editor is opened.
+// Image editor options (ImageEditRequest::Options, ImageListEditRequest::Options).
+constexpr uint32_t kImageFixedSize = 0x1;
+constexpr uint32_t kImageHotSpotAndActionPoint = 0x6;
+constexpr uint32_t kImage16Colors = 0x8;
+constexpr uint32_t kImageFixedCount = 0x10;
+constexpr uint32_t kImageNoTransparentColor = 0x20;
+constexpr uint32_t kImageNoAlphaChannel = 0x40;
+constexpr uint32_t kImageAllowEmpty = 0x80;
+
+// The single-image editor's request, filled by the module; the host writes the edited
+// image's identifier back into Image.
 struct ImageEditRequest {
-    const char16_t* WindowTitle;
-    uint16_t* Images;        // image identifiers, in and out
-    const char16_t** Titles; // one title per image, or null
+    uint32_t Size;                // 24
+    const char16_t* WindowTitle;  // or null
+    uint32_t Image;               // 16-bit identifier in the low half, in and out
     uint32_t Options;
-    int32_t ImageCount;
-    int32_t MaxImageCount;
-    int32_t DefaultWidth;
-    int32_t DefaultHeight;
+    int32_t Width;
+    int32_t Height;
 };
-static_assert(sizeof(ImageEditRequest) == 32, "");
+static_assert(offsetof(ImageEditRequest, Size) == 0, "");
+static_assert(offsetof(ImageEditRequest, WindowTitle) == 4, "");
+static_assert(offsetof(ImageEditRequest, Image) == 8, "");
+static_assert(offsetof(ImageEditRequest, Options) == 12, "");
+static_assert(offsetof(ImageEditRequest, Width) == 16, "");
+static_assert(offsetof(ImageEditRequest, Height) == 20, "");
+static_assert(sizeof(ImageEditRequest) == 24, "");
+
+// The image-list editor's request. The host edits Images in place (room for MaxCount)
+// and writes the new count back into Count.
+struct ImageListEditRequest {
+    uint32_t Size;               // 40
+    const char16_t* WindowTitle; // or null
+    uint32_t Count;              // in and out
+    uint32_t MaxCount;
+    uint32_t Reserved;           // 0
+    uint16_t* Images;
+    const char16_t* const* Titles; // null-terminated array of titles, or null
+    uint32_t Options;
+    int32_t Width;
+    int32_t Height;
+};
+static_assert(offsetof(ImageListEditRequest, Size) == 0, "");
+static_assert(offsetof(ImageListEditRequest, WindowTitle) == 4, "");
+static_assert(offsetof(ImageListEditRequest, Count) == 8, "");
+static_assert(offsetof(ImageListEditRequest, MaxCount) == 12, "");
+static_assert(offsetof(ImageListEditRequest, Reserved) == 16, "");
+static_assert(offsetof(ImageListEditRequest, Images) == 20, "");
+static_assert(offsetof(ImageListEditRequest, Titles) == 24, "");
+static_assert(offsetof(ImageListEditRequest, Options) == 28, "");
+static_assert(offsetof(ImageListEditRequest, Width) == 32, "");
+static_assert(offsetof(ImageListEditRequest, Height) == 36, "");
+static_assert(sizeof(ImageListEditRequest) == 40, "");
 
 // RunHeader: the frame's run-time header. Only the asserted fields are read.
 struct RunHeader {

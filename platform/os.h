@@ -233,6 +233,23 @@ int32_t Receive(Socket socket, void* buffer, uint32_t capacity, int32_t* error);
 void CloseSocket(Socket socket);
 
 // ---------------------------------------------------------------------------------
+// Global memory (the blocks EDITDATA is handed over in) and the ANSI code page
+// ---------------------------------------------------------------------------------
+
+// GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT): a handle to size zeroed bytes, or null with
+// LastError set. The caller (or the host it hands the handle to) frees it.
+void* GlobalAllocZeroed(uint32_t size);
+// GlobalLock: the handle's memory, or null. Fixed memory stays where it is.
+void* GlobalLockBlock(void* handle);
+void GlobalUnlockBlock(void* handle);
+// GlobalFree; null does nothing.
+void GlobalFreeBlock(void* handle);
+
+// MultiByteToWideChar(CP_ACP) of a zero-terminated text, terminator included, into a new
+// malloc'd text the caller frees; null when memory runs out or text is null.
+char16_t* AnsiToWideAlloc(const char* text);
+
+// ---------------------------------------------------------------------------------
 // The run-time library's invalid-parameter handler
 // ---------------------------------------------------------------------------------
 

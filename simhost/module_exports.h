@@ -22,7 +22,10 @@
     X(GetActionString) X(GetConditionString) X(GetExpressionString) \
     X(GetActionTitle) X(GetConditionTitle) X(GetExpressionParam) X(GetExpressionTitle) \
     X(GetObjInfos) X(GetHelpFileName) X(Kestrune_GetLoadReport) \
-    X(EditorDisplay) X(MakeIconEx)
+    X(EditorDisplay) X(MakeIconEx) \
+    X(CreateObject) X(GetProperties) X(ReleaseProperties) X(IsPropEnabled) \
+    X(GetPropValue) X(SetPropValue) X(GetPropCheck) X(SetPropCheck) \
+    X(UpdateEditStructure) X(EditProp) X(EnumElts)
 // clang-format on
 
 struct ModuleExports {

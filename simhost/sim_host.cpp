@@ -148,7 +148,17 @@ void* SimHost::NewEditData(uint32_t size) {
     header.SizeBytes = size;
     std::memcpy(block, &header, sizeof header);
     editData_[block] = size;
+    movedEditData_.erase(block); // the address is a live block again
     return block;
+}
+
+void* SimHost::CurrentEditData(void* edPtr) const {
+    for (size_t steps = 0; steps < movedEditData_.size(); ++steps) {
+        auto found = movedEditData_.find(edPtr);
+        if (found == movedEditData_.end()) break;
+        edPtr = found->second;
+    }
+    return edPtr;
 }
 
 uint32_t SimHost::EditDataSize(const void* edPtr) const {
@@ -177,6 +187,7 @@ void* SimHost::ReallocEditData(void* edPtr, intptr_t size) {
     std::memcpy(block, edPtr, found->second < newSize ? found->second : newSize);
     std::memcpy(block, &newSize, sizeof newSize);
     FreeEditData(edPtr);
+    movedEditData_[edPtr] = block;
     return block;
 }
 

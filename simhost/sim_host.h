@@ -81,6 +81,9 @@ class SimHost {
     // The size of a block this host owns, or 0.
     uint32_t EditDataSize(const void* edPtr) const;
     void FreeEditData(void* edPtr);
+    // Where a block is now: after code 5 moved it, the block it moved to (followed to
+    // the last move); otherwise edPtr itself.
+    void* CurrentEditData(void* edPtr) const;
 
     // The editor window's drawing surface (null outside the editor mode).
     Host::Surface* EditorSurface() const;
@@ -100,6 +103,7 @@ class SimHost {
     int32_t versionCalls_ = 0;
     void* insertedProperties_ = nullptr;
     std::map<void*, uint32_t> editData_; // block -> size
+    std::map<void*, void*> movedEditData_; // old block -> the block code 5 gave for it
     SimHost* previous_ = nullptr;
     bool wroteWineLanguage_ = false;
     bool hadWineLanguage_ = false;

@@ -2,6 +2,8 @@
 // sdk_build.cpp, so that a bare object needs none of what it calls.
 #include "framework/core/sdk.h"
 
+#include "framework/properties/property_definitions.h"
+
 #include <cstdlib>
 
 namespace Tarn {
@@ -17,7 +19,7 @@ SDK::~SDK() {
     delete[] ExpressionFunctions;
     if (Icon && IconRelease) IconRelease(Icon);
     Icon = nullptr;
-    // EdittimeProperties: released by the property table's own code once it is built here.
+    Kestrune::FreePropertyDefinitions(*this);
     Kestrune::FreeJSON(Json);
 }
 

@@ -7,6 +7,7 @@
 #include "framework/core/module_state.h"
 #include "framework/core/sdk.h"
 #include "framework/json/language.h"
+#include "framework/properties/property_definitions.h"
 #include "framework/runtime/entries.h"
 #include "framework/services/update_check.h"
 
@@ -42,10 +43,6 @@ void FillKind(SDK& sdk, Function*& table, uint32_t count, Function entry, std::v
     }
 }
 
-// The property definitions (EdittimeProperties and the two layout hashes) are built here
-// once the property table code exists; until then the table stays null and the hashes 0.
-void BuildPropertyTable(SDK&) {}
-
 void Build(SDK& sdk) {
     Kestrune::BuildExtensionIcon(sdk);
 
@@ -65,7 +62,7 @@ void Build(SDK& sdk) {
     FillKind(sdk, sdk.ExpressionFunctions, language["Expressions"].Count(), &Expression,
              sdk.ExpressionLinks, &Kestrune::AddExpressionInfo);
 
-    BuildPropertyTable(sdk);
+    Kestrune::BuildPropertyDefinitions(sdk);
     Kestrune::BuildEditorMenus(language);
 }
 

@@ -170,4 +170,12 @@ struct FontRecord {
 // Every font created, in order, with whether it was deleted since.
 std::vector<FontRecord> Fonts();
 
+// Global memory: the next `count` GlobalAllocZeroed calls fail (error 8), the next
+// `count` GlobalLockBlock calls answer null. Reset() leaves both counts and the live
+// blocks alone (callers may still hold blocks); each failure is used up by one call.
+// The ANSI code page of AnsiToWideAlloc is Latin-1: each byte is the code point.
+void FailGlobalAllocs(int32_t count);
+void FailGlobalLocks(int32_t count);
+int32_t LiveGlobalBlocks();
+
 } // namespace Sim

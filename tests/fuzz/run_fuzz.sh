@@ -5,6 +5,9 @@
 # finding (crash, sanitizer report, leak, time-out or memory limit).
 #
 #   tests/fuzz/run_fuzz.sh [SECONDS]      FUZZ_BUILD_DIR overrides build/fuzz
+#
+# Then the property upgrade's fuzzer, for UPGRADE_FUZZ_SECONDS (default 45), and the
+# property sheet's, for SHEET_FUZZ_SECONDS (default 45).
 set -euo pipefail
 
 seconds="${1:-60}"
@@ -68,3 +71,55 @@ if [ "$status" != 0 ] || [ -n "$findings" ]; then
     exit 1
 fi
 echo "update_fuzz: no findings"
+
+# The property upgrade's fuzzer, for UPGRADE_FUZZ_SECONDS (default 45), from an empty
+# corpus: the harness builds its inputs' definitions and old blocks itself.
+upgrade_seconds="${UPGRADE_FUZZ_SECONDS:-45}"
+cmake --build "$build" --target upgrade_fuzz
+work="$build/upgrade_fuzz_run"
+rm -rf "$work"
+mkdir -p "$work/corpus" "$work/artifacts"
+set +e
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=1" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    "$build/bin/upgrade_fuzz" \
+    -max_total_time="$upgrade_seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 \
+    -max_len=4096 -print_final_stats=1 \
+    -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/log" 2>&1
+status=$?
+set -e
+executions="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log" | grep -o '[0-9]*$' || true)"
+echo "upgrade_fuzz: ${executions:-unknown} executions in ${upgrade_seconds} s (log: $work/log)"
+findings="$(ls -A "$work/artifacts")"
+if [ "$status" != 0 ] || [ -n "$findings" ]; then
+    tail -n 60 "$work/log" >&2
+    echo "upgrade_fuzz: FINDING (exit $status): ${findings:-see the log}" >&2
+    exit 1
+fi
+echo "upgrade_fuzz: no findings"
+
+# The property-sheet exports' fuzzer, for SHEET_FUZZ_SECONDS (default 45), from an empty
+# corpus: the harness damages a new object's EDITDATA itself.
+sheet_seconds="${SHEET_FUZZ_SECONDS:-45}"
+cmake --build "$build" --target sheet_fuzz
+work="$build/sheet_fuzz_run"
+rm -rf "$work"
+mkdir -p "$work/corpus" "$work/artifacts"
+set +e
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=1" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    "$build/bin/sheet_fuzz" \
+    -max_total_time="$sheet_seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 \
+    -max_len=4096 -print_final_stats=1 \
+    -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/log" 2>&1
+status=$?
+set -e
+executions="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log" | grep -o '[0-9]*$' || true)"
+echo "sheet_fuzz: ${executions:-unknown} executions in ${sheet_seconds} s (log: $work/log)"
+findings="$(ls -A "$work/artifacts")"
+if [ "$status" != 0 ] || [ -n "$findings" ]; then
+    tail -n 60 "$work/log" >&2
+    echo "sheet_fuzz: FINDING (exit $status): ${findings:-see the log}" >&2
+    exit 1
+fi
+echo "sheet_fuzz: no findings"

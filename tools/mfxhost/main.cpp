@@ -21,7 +21,9 @@ namespace Mfxhost {
     X(describe) \
     X(env) \
     X(icon) \
-    X(lint)
+    X(lint) \
+    X(create) X(props) X(set) X(check) \
+    X(upgrade)
 // clang-format on
 
 #define MFXHOST_DECLARE(name) extern const Command kCommand_##name;

@@ -7,6 +7,7 @@
 #include "framework/core/diagnostics.h"
 #include "framework/core/module_state.h"
 #include "framework/core/sdk.h"
+#include "framework/properties/property_definitions.h"
 #include "framework/json/json.h"
 #include "host/surfaces.h"
 #include "platform/os.h"
@@ -122,10 +123,11 @@ TEST_F(Entry, HostTablesHoldTheEntryInEverySlotAndEndNull) {
     }
     for (auto link : sdk.ActionLinks)
         EXPECT_EQ(link, nullptr);
-    // Until the property table is built here, its hashes stay zero.
-    EXPECT_EQ(sdk.hashTitlesAndTypes, 0u);
-    EXPECT_EQ(sdk.hashTypes, 0u);
-    EXPECT_EQ(sdk.EdittimeProperties, nullptr);
+    // The property table and its hashes are built with the rest: the types text of the
+    // extension's own list is 10|12|10|10|.
+    EXPECT_EQ(sdk.hashTypes, 0x4BB3B8C7u);
+    ASSERT_NE(sdk.EdittimeProperties, nullptr);
+    EXPECT_EQ(sdk.EdittimeProperties[2].hostType, 1012u);
     EXPECT_EQ(sdk.MainRecord, &host.record);
 }
 

@@ -1,0 +1,59 @@
+// BuildEditData: a new EDITDATA in the current layout, built by asking the property readers
+// property by property. Without old data it builds a new object's EDITDATA from the
+// definition's defaults (only the default reader takes part).
+#pragma once
+
+#include "framework/properties/editdata_format.h"
+#include "framework/properties/property_reader.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Host {
+struct MainRecord;
+}
+
+namespace Kestrune {
+namespace Properties {
+
+// The handle of fixed, zero-initialised global memory holding the new EDITDATA (unlocked;
+// the caller owns it), or null: keep what there is. oldEditData is null when creating; an
+// upgrade whose layout did not change marks it current in place.
+void* BuildEditData(Host::MainRecord* record, void* oldEditData);
+
+// One reader of the chain, with the names its messages use.
+struct ChainReader {
+    PropertyReader* reader;
+    const char* name;          // "JSONPropertyReader", in messages
+    const char16_t* initFails; // the trace line when its Initialise does not answer Found
+};
+
+// What the readers gave: the checkbox bytes and the entry stream, in the stored format.
+struct ConvertedData {
+    std::vector<uint8_t> checkboxBytes;
+    std::vector<uint8_t> entries;
+};
+
+// Asks the readers for every property of context.jsonProperties: Initialise on each
+// candidate (in order), the value pass, the checkbox pass. False when no reader could be
+// set up or the chain ran empty (shown as the Part's texts); the caller returns null then.
+// A property no reader answers still gets an entry, with an empty value, so the block
+// stays consistent. Only properties that have a checkbox (a Checkbox, or a
+// "CheckboxDefaultState") get a bit; answers for the others are ignored.
+bool ConvertProperties(UpgradeContext& context, const std::vector<ChainReader>& candidates,
+                       ConvertedData& out);
+
+// The fields of a new EDITDATA that do not come from the converted data.
+struct NewEditDataHeader {
+    bool creating = true;         // refuses 65535 bytes or more
+    uint32_t oldCapacityBytes = 0; // the new capacity is the larger of this and the size
+    uint32_t objectId = 0;
+    uint32_t propCount = 0;
+};
+
+// Writes eHeader, the block head (current hashes, complemented) and data (checkbox bytes
+// then entries) into new global memory; the handle, or null after its box.
+void* WriteNewEditData(const NewEditDataHeader& header, const uint8_t* data, size_t dataSize);
+
+} // namespace Properties
+} // namespace Kestrune

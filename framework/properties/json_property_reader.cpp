@@ -1,0 +1,319 @@
+// JSONPropertyReader: defaults from the definition, in their stored form.
+#include "framework/properties/json_property_reader.h"
+
+#include "framework/core/ascii_text.h"
+#include "framework/core/diagnostics.h"
+#include "framework/core/module_state.h"
+#include "framework/properties/editdata_format.h"
+#include "framework/properties/property_definitions.h"
+#include "framework/properties/property_types.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace Kestrune {
+namespace Properties {
+
+namespace {
+
+// Process-wide default slots, little-endian as stored; each read overwrites them.
+uint8_t integerSlot[4];
+uint8_t sizeSlot[8];
+uint8_t floatSlot[4];
+const uint8_t imageCountSlot[2] = {0, 0};
+
+void FreeCopy(const void* data) {
+    std::free(const_cast<void*>(data));
+}
+
+std::u16string Wide(const char* text, size_t length) {
+    return Utf8ToWide(text, length);
+}
+
+// The entry's "Title" text, or "<missing title>".
+std::u16string TitleOf(const json_value& entry) {
+    const json_value& title = entry["Title"];
+    if (title.type != json_string) return u"<missing title>";
+    return Wide(title.u.string.ptr, title.u.string.length);
+}
+
+// An integer item by its low 32 bits, a number truncated toward zero (clamped), else 0.
+int32_t SizeComponent(const json_value& value) {
+    if (value.type == json_integer)
+        return static_cast<int32_t>(static_cast<uint32_t>(value.u.integer));
+    if (value.type == json_double && !std::isnan(value.u.dbl)) {
+        if (value.u.dbl >= 2147483647.0) return INT32_MAX;
+        if (value.u.dbl <= -2147483648.0) return INT32_MIN;
+        return static_cast<int32_t>(value.u.dbl);
+    }
+    return 0;
+}
+
+} // namespace
+
+JSONPropertyReader& TheJSONPropertyReader() {
+    static JSONPropertyReader reader;
+    return reader;
+}
+
+void JSONPropertyReader::Initialise(UpgradeContext& context_, ReaderResult& result) {
+    context = &context_;
+    const json_value& properties = *context->jsonProperties;
+    if (properties.type == json_array && properties.Count() <= kMaxJsonProperties) {
+        TraceLine(u"JSONPropertyReader: Initialised OK. %u properties.\n", properties.Count());
+        result.SetFound(nullptr, 0, nullptr, -1);
+        return;
+    }
+    if (properties.type == json_none) {
+        TraceLine(u"JSONPropertyReader: No Properties item. Going to initialize with 0 "
+                  u"properties.\n");
+        TraceLine(u"JSONPropertyReader: Initialised OK. %u properties.\n", 0u);
+        result.SetFound(nullptr, 0, nullptr, -1);
+        return;
+    }
+    ErrorBox(u"Property error",
+             u"JSONPropertyReader: Properties is the wrong type, expected an array.\n");
+    result.kind = Excluded;
+}
+
+namespace {
+
+void RecordReset(UpgradeContext& context, const json_value& entry) {
+    const json_value& title = entry["Title"];
+    context.resetList += "\xE2\x80\xA2 ";
+    if (title.type == json_string)
+        context.resetList.append(title.u.string.ptr, title.u.string.length);
+    else
+        context.resetList += "<missing title>";
+    context.resetList += '\n';
+    ++context.resetCount;
+}
+
+// The entry at index, or null after answering the error (texts differ between the two
+// questions only by their line end).
+const json_value* EntryAt(const UpgradeContext& context, uint32_t index, ReaderResult& result,
+                          bool checkbox) {
+    const json_value& properties = *context.jsonProperties;
+    const uint32_t count = properties.type == json_array ? properties.Count() : 0;
+    if (index >= count) {
+        result.SetError(checkbox ? u"JSONPropertyReader: no JSON item for property %zu, only %u "
+                                   u"items are stored.\n"
+                                 : u"JSONPropertyReader: no JSON item for property %zu, only %u "
+                                   u"items are stored",
+                        static_cast<size_t>(index), count);
+        return nullptr;
+    }
+    const json_value& entry = *properties.u.array.values[index];
+    if (entry.type != json_object) {
+        result.SetError(checkbox ? u"JSDNPropertyReader: Index %zu is not a json_object (but "
+                                   u"within Properties array).\n"
+                                 : u"JSDNPropertyReader: Index %zu is not a json_object (but "
+                                   u"within Properties array)",
+                        static_cast<size_t>(index));
+        return nullptr;
+    }
+    return &entry;
+}
+
+} // namespace
+
+void JSONPropertyReader::ReadProperty(uint32_t index, ReaderResult& result) {
+    const json_value* found = EntryAt(*context, index, result, false);
+    if (!found) return;
+    const json_value& entry = *found;
+    const std::u16string title = TitleOf(entry);
+    const size_t id = index;
+    const json_value& defaultState = entry["DefaultState"];
+    const uint16_t t = PropertyTypeCodeOf(entry);
+
+    switch (t) {
+    case kPropText:
+    case kPropFolder:
+    case kPropFolderEnd:
+    case kPropEditButton:
+    case kPropCheckbox:
+    case kPropGroup:
+        TraceLine(u"JSDNPropertyReader: Got static type %i (%hs) for property title %s, ID %zu. "
+                  u"Storing just metadata.\n",
+                  static_cast<int32_t>(t), PropertyTypeNames[t], title, id);
+        result.SetFound(nullptr, 0, nullptr, -1);
+        return;
+
+    case kPropEditString:
+    case kPropEditFile:
+    case kPropEditImageFile:
+    case kPropEditStringMultiline:
+    case kPropEditFolder:
+    case kPropUrlButton: {
+        // A URL button stores its default text like the other texts: the size of a new
+        // object counts it, and the sheet shows the value as text.
+        const char* text = defaultState.type == json_string ? defaultState.u.string.ptr : "";
+        const uint32_t length = defaultState.type == json_string ? defaultState.u.string.length : 0;
+        if (length >= kLongDefaultBytes)
+            TraceLine(u"JSONPropertyReader: Couldn't find end of string for property %s, ID %zu "
+                      u"(language %s). Will delegate this property and any further properties.",
+                      title, id, CurrentLanguageName);
+        char* copy = static_cast<char*>(std::malloc(length ? length : 1));
+        if (!copy) {
+            result.SetError(u"JSONPropertyReader: out of memory copying the default of %s, ID "
+                            u"%zu.",
+                            title, id);
+            return;
+        }
+        if (length) std::memcpy(copy, text, length);
+        const char* caseName = AsText(entry["Case"]);
+        const bool lower = EqualsNoCase(caseName, "Lower");
+        const bool upper = EqualsNoCase(caseName, "Upper");
+        for (uint32_t k = 0; k < length; ++k) {
+            if (lower && copy[k] >= 'A' && copy[k] <= 'Z')
+                copy[k] = static_cast<char>(copy[k] + 32);
+            if (upper && copy[k] >= 'a' && copy[k] <= 'z')
+                copy[k] = static_cast<char>(copy[k] - 32);
+        }
+        RecordReset(*context, entry);
+        result.SetFound(copy, length, &FreeCopy, -1);
+        return;
+    }
+
+    case kPropEditNumber:
+    case kPropColor:
+    case kPropEditSlider:
+    case kPropEditSpin:
+    case kPropEditDirection:
+        if (defaultState.type != json_integer) {
+            result.SetError(u"JSONPropertyReader: JSON item %s, ID %zu, language %s has no "
+                            u"default value.",
+                            title, id, CurrentLanguageName);
+            return;
+        }
+        if (defaultState.u.integer < INT32_MIN || defaultState.u.integer > INT32_MAX) {
+            result.SetError(u"JSONPropertyReader: JSON item %s, ID %zu, language %s has default "
+                            u"value that can't be stored in 32-bit int (value is %lld).",
+                            title, id, CurrentLanguageName,
+                            static_cast<long long>(defaultState.u.integer));
+            return;
+        }
+        RecordReset(*context, entry);
+        StoreU32(integerSlot, static_cast<uint32_t>(static_cast<int32_t>(defaultState.u.integer)));
+        result.SetFound(integerSlot, 4, nullptr, -1);
+        return;
+
+    case kPropComboBox:
+    case kPropComboBoxButton:
+    case kPropComboBoxIcons: {
+        if (entry["Items"].type != json_array) {
+            TraceLine(u"JSONPropertyReader: Can't find Items for JSON item %s, ID %zu, language "
+                      u"%s. Passing onto next converter.",
+                      title, id, CurrentLanguageName);
+            result.kind = PassOn;
+            return;
+        }
+        const char* text = defaultState.type == json_string ? defaultState.u.string.ptr : "";
+        const uint32_t length = defaultState.type == json_string ? defaultState.u.string.length : 0;
+        if (length >= kLongDefaultBytes)
+            TraceLine(u"JSONPropertyReader: Couldn't find end of string for JSON item %s, ID %zu, "
+                      u"language %s. Will pass on this property and any further properties.",
+                      title, id, CurrentLanguageName);
+        RecordReset(*context, entry);
+        result.SetFound(length ? text : nullptr, length, nullptr, -1);
+        return;
+    }
+
+    case kPropSize:
+        if (defaultState.type == json_array && defaultState.Count() == 2) {
+            StoreU32(sizeSlot, static_cast<uint32_t>(SizeComponent(defaultState[0])));
+            StoreU32(sizeSlot + 4, static_cast<uint32_t>(SizeComponent(defaultState[1])));
+            RecordReset(*context, entry);
+            result.SetFound(sizeSlot, 8, nullptr, -1);
+            return;
+        }
+        TraceLine(u"JSONPropertyReader: Couldn't read default state for JSON item %s, ID %zu, "
+                  u"language %s. Erroring.",
+                  title, id, CurrentLanguageName);
+        result.kind = Excluded;
+        return;
+
+    case kPropEditFloat:
+    case kPropEditSpinFloat: {
+        if (defaultState.type != json_double) {
+            result.SetError(u"JSONPropertyReader: JSON item %s, ID %zu, language %s has no "
+                            u"default value.",
+                            title, id, CurrentLanguageName);
+            return;
+        }
+        const float value = static_cast<float>(defaultState.u.dbl);
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, 4);
+        StoreU32(floatSlot, bits);
+        RecordReset(*context, entry);
+        result.SetFound(floatSlot, 4, nullptr, -1);
+        return;
+    }
+
+    case kPropImageList:
+        if (defaultState.type != json_none) {
+            result.SetError(u"JSONPropertyReader: JSON item %s, ID %zu, language %s has a default "
+                            u"value, and shouldn't have one.",
+                            title, id, CurrentLanguageName);
+            return;
+        }
+        RecordReset(*context, entry);
+        result.SetFound(imageCountSlot, 2, nullptr, -1);
+        return;
+
+    case kPropCustom:
+        TraceLine(u"JSONPropertyReader: Custom property name %s, ID %zu, language %s, type ID %d. "
+                  u"Passing on, hopefully to user converter.\n",
+                  title, id, CurrentLanguageName, static_cast<int32_t>(t));
+        result.kind = PassOn;
+        return;
+
+    default:
+        TraceLine(u"JSONPropertyReader: Property ID %zu, name %s, language %s, type ID %u. "
+                  u"Delegating.\n",
+                  id, title, CurrentLanguageName, static_cast<uint32_t>(t));
+        result.kind = PassOn;
+        return;
+    }
+}
+
+void JSONPropertyReader::ReadPropertyCheckbox(uint32_t index, ReaderResult& result) {
+    const json_value* found = EntryAt(*context, index, result, true);
+    if (!found) return;
+    const json_value& entry = *found;
+    const std::u16string title = TitleOf(entry);
+
+    if (PropertyTypeCodeOf(entry) == kPropCheckbox) {
+        const json_value& state = entry["DefaultState"];
+        if (state.type != json_boolean) {
+            result.SetError(u"JSONPropertyReader: DefaultState is not set for checkbox property. "
+                            u"Property %s, ID %zu (language %s). Erroring.\n",
+                            title, static_cast<size_t>(index), CurrentLanguageName);
+            return;
+        }
+        RecordReset(*context, entry);
+        result.SetFound(nullptr, 0, nullptr, state.u.boolean ? 1 : 0);
+        return;
+    }
+
+    const json_value& state = entry["CheckboxDefaultState"];
+    if (state.type == json_none) {
+        TraceLine(u"JSONPropertyReader: Property %s, ID %u (language %s) is not a "
+                  u"checkbox-related property. Delegating.\n",
+                  title, index, CurrentLanguageName);
+        result.kind = PassOn;
+        return;
+    }
+    if (state.type != json_boolean) {
+        result.SetError(u"JSONPropertyReader: the CheckboxDefaultState is not set for property "
+                        u"with checkbox flag. Property %s, ID %u (language %s). Erroring.\n",
+                        title, index, CurrentLanguageName);
+        return;
+    }
+    RecordReset(*context, entry);
+    result.SetFound(nullptr, 0, nullptr, state.u.boolean ? 1 : 0);
+}
+
+} // namespace Properties
+} // namespace Kestrune

@@ -1,0 +1,77 @@
+// The property definitions of the language in use: the host's property table
+// (EdittimeProperties), the two layout hashes, and each property's type code by JSON index.
+#pragma once
+
+#include "framework/json/json.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Tarn {
+class SDK;
+}
+
+namespace Kestrune {
+
+// One row of the host's property table; the table ends with an all-zero row.
+struct HostPropertyEntry {
+    uint32_t propId;          // kPropIdBase + table index; kPropIdFolderEnd for a FolderEnd
+    const char16_t* nameText; // "Title"; null for FolderEnd and custom rows
+    const char16_t* infoText; // "Info"; null for FolderEnd and custom rows
+    uint32_t hostType;        // 1000 + code; 3 for FolderEnd; 27 + JSON index for custom
+    uint32_t options;         // kPropOption* bits
+    const void* createParam;  // creation parameter, or null
+};
+static_assert(offsetof(HostPropertyEntry, propId) == 0, "");
+static_assert(offsetof(HostPropertyEntry, nameText) == 4, "");
+static_assert(offsetof(HostPropertyEntry, infoText) == 8, "");
+static_assert(offsetof(HostPropertyEntry, hostType) == 12, "");
+static_assert(offsetof(HostPropertyEntry, options) == 16, "");
+static_assert(offsetof(HostPropertyEntry, createParam) == 20, "");
+static_assert(sizeof(HostPropertyEntry) == 24, "the host steps through the table in 24s");
+
+constexpr uint32_t kPropIdBase = 0x80000;
+constexpr uint32_t kPropIdFolderEnd = 0x7FFFF;
+
+constexpr uint32_t kPropOptionCheckbox = 0x1;
+constexpr uint32_t kPropOptionBold = 0x2;
+constexpr uint32_t kPropOptionParameter = 0x4;
+constexpr uint32_t kPropOptionRemovable = 0x8;
+constexpr uint32_t kPropOptionRenameable = 0x10;
+constexpr uint32_t kPropOptionMoveable = 0x20;
+constexpr uint32_t kPropOptionList = 0x40;
+constexpr uint32_t kPropOptionSingleSelect = 0x80;
+constexpr uint32_t kPropOptionPassword = 0x10000;
+constexpr uint32_t kPropOptionLowerCase = 0x20000;
+constexpr uint32_t kPropOptionUpperCase = 0x40000;
+
+// FNV-1a, 32 bits, over length bytes.
+constexpr uint32_t kFnvOffsetBasis = 0x811C9DC5;
+uint32_t Fnv1a(const void* bytes, size_t length);
+
+// Builds EdittimeProperties, hashTitlesAndTypes and hashTypes of Tarn::SDKPointer from the
+// "Properties" of the language in use, freeing a previous table. Shows each problem of the
+// definition in a box and goes on. Does nothing without a framework object.
+void BuildPropertyDefinitions();
+// The same for a framework object under construction.
+void BuildPropertyDefinitions(Tarn::SDK& sdk);
+// Releases what BuildPropertyDefinitions made for this object (the table and its texts).
+void FreePropertyDefinitions(Tarn::SDK& sdk);
+
+// The "Properties" item of the language in use (json_none_value when absent).
+const json_value& CurrentProperties();
+// Its element count; 0 when it is not an array.
+uint32_t CurrentPropertyCount();
+
+// The type code of the element at a JSON index as readers and the EDITDATA writer use it:
+// the code of its "Type"; 3 for FolderEnd; 18 (Custom) for any "Custom..." type; 0 for an
+// element the table leaves out (a string, a reserved or unknown type) or no element.
+uint16_t PropertyTypeCode(uint32_t jsonIndex);
+// The same for one element of "Properties".
+uint16_t PropertyTypeCodeOf(const json_value& element);
+
+// True for the types whose stored title is empty and which have no value: "Text", names
+// beginning "Folder", "Edit button", "Group" (ignoring case). The hashes skip these too.
+bool IsTitleLessType(const char* typeName);
+
+} // namespace Kestrune

@@ -1,0 +1,187 @@
+// Fuzzes UpdateEditStructure: a random definition of a few properties, and old EDITDATA
+// that is either raw bytes or a block a second random definition wrote, then damaged.
+// A finding is a sanitizer report (any read outside the old block: it is allocated at
+// exactly its extSizeBytes) or a new EDITDATA that breaks an invariant of a consistent
+// block, which aborts.
+#include "framework/core/environment.h"
+#include "framework/core/module_state.h"
+#include "framework/core/sdk.h"
+#include "framework/json/json.h"
+#include "framework/json/language.h"
+#include "framework/properties/build_editdata.h"
+#include "framework/properties/editdata_format.h"
+#include "framework/properties/property_definitions.h"
+#include "framework/properties/property_types.h"
+#include "framework/properties/upgrade_testing.h"
+#include "framework/services/settings.h"
+#include "host/exports.h"
+#include "platform/os.h"
+#include "platform/sim/sim_control.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace Kestrune;
+
+namespace {
+
+void Check(bool promise, const char* what) {
+    if (!promise) {
+        std::fprintf(stderr, "upgrade_fuzz: broken invariant: %s\n", what);
+        std::abort();
+    }
+}
+
+struct Input {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    uint8_t Byte() { return at < size ? data[at++] : 0; }
+};
+
+const char* const kTypes[] = {
+    "Editbox String", "Editbox Number", "Combo Box",      "Size",       "Checkbox",
+    "Edit spin",      "Editbox Float",  "Edit spin float", "Text",      "Group",
+    "Image List",     "Font",           "Folder",         "FolderEnd",  "Color",
+    "Editbox String Multiline", "Edit slider", "Custom thing", "Unknown type", "Edit button",
+};
+const char* const kTitles[] = {"A", "a", "B", "Count", "count", "Label", "", "Longer title"};
+
+// A "Properties" array of up to 6 entries, two bytes each.
+std::string Definition(Input& in) {
+    const uint32_t count = in.Byte() % 7;
+    std::string out = "[";
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t kind = in.Byte();
+        const uint8_t extra = in.Byte();
+        const char* type = kTypes[kind % (sizeof kTypes / sizeof kTypes[0])];
+        out += i ? ",{" : "{";
+        out += "\"Type\": \"" + std::string(type) + "\", \"Title\": \"" +
+               kTitles[extra % 8] + "\"";
+        if (extra & 0x08) out += ", \"OldTitle\": \"" + std::string(kTitles[(extra >> 4) % 8]) + "\"";
+        if (extra & 0x80) out += ", \"CheckboxDefaultState\": true";
+        const std::string t = type;
+        if (t == "Editbox String" || t == "Editbox String Multiline") out += ", \"DefaultState\": \"dv\"";
+        if (t == "Editbox Number" || t == "Edit spin" || t == "Color" || t == "Edit slider")
+            out += ", \"DefaultState\": 7";
+        if (t == "Editbox Float" || t == "Edit spin float") out += ", \"DefaultState\": 1.5";
+        if (t == "Combo Box") out += ", \"Items\": [\"x\", \"y\", \"z\"], \"DefaultState\": \"y\"";
+        if (t == "Size") out += ", \"DefaultState\": [3, 4]";
+        if (t == "Checkbox") out += (extra & 0x40) ? ", \"DefaultState\": true" : ", \"DefaultState\": 1";
+        out += "}";
+    }
+    return out + "]";
+}
+
+struct Framework {
+    Tarn::SDK* sdk = nullptr;
+    explicit Framework(const std::string& properties) {
+        const std::string text = "{\"Identifier\": \"QMTH\", \"UK English\": {\"About\": {\"Name\": "
+                                 "\"Q\"}, \"Properties\": " + properties + "}}";
+        char error[256];
+        json_value* root = ParseJSON(text.c_str(), text.size(), error, sizeof error);
+        Check(root != nullptr, "the harness's definition parses");
+        sdk = new Tarn::SDK(root);
+        Tarn::SDKPointer = sdk;
+        ResetLanguageCache();
+        BuildPropertyDefinitions();
+    }
+    ~Framework() {
+        Tarn::SDKPointer = nullptr;
+        delete sdk;
+        ResetLanguageCache();
+    }
+};
+
+std::vector<uint8_t> Take(void* handle) {
+    const uint8_t* p = static_cast<const uint8_t*>(Os::GlobalLockBlock(handle));
+    Check(p != nullptr, "the result locks");
+    std::vector<uint8_t> out(p, p + LoadU32(p));
+    Os::GlobalUnlockBlock(handle);
+    Os::GlobalFreeBlock(handle);
+    return out;
+}
+
+// The invariants of a consistent block for the definition in use.
+void Validate(const std::vector<uint8_t>& block) {
+    const EditDataView view{block.data(), uint32_t(block.size())};
+    eHeader header;
+    Check(ReadEHeader(view, &header), "eHeader");
+    Check(header.extSizeBytes == block.size(), "extSizeBytes is the block's size");
+    Check(header.extCapacityBytes >= header.extSizeBytes, "capacity");
+    Check(header.extVersion == kEditDataVersion, "version");
+    Check(header.extPrivateOffset == kPropertiesBlockOffset, "offset 20");
+    Properties::BlockHead head;
+    Check(Properties::ReadBlockHead(view, kPropertiesBlockOffset, &head), "block head");
+    Check(head.magic == kPropertiesMagic, "magic");
+    Check(head.hashTitlesAndTypes == ~Tarn::SDKPointer->hashTitlesAndTypes, "hash");
+    Check(head.hashTypes == ~Tarn::SDKPointer->hashTypes, "types hash");
+    const uint32_t count = CurrentPropertyCount();
+    Check(head.propCount == count, "propCount is the definition's count");
+    Check(head.totalSizeBytes == header.extSizeBytes, "totalSizeBytes");
+    uint32_t offset = Properties::FirstEntry(view, kPropertiesBlockOffset);
+    for (uint32_t i = 0; i < count; ++i) {
+        Properties::Entry entry;
+        Check(Properties::ReadEntry(view, offset, &entry), "every entry lies inside the block");
+        Check(entry.typeId == PropertyTypeCode(i), "entry i is property i");
+        offset += entry.entrySize;
+    }
+    Check(offset == block.size(), "the entries fill the block exactly");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Sim::Reset();
+    ModuleHandle = Sim::kModule;
+    RunMode = RunModes::Editor;
+    // The report box every time, so that its path is fuzzed too.
+    Sim::SetFile("C:\\Fusion\\Extensions\\Kestrune.ini", "SmartPropertiesUpgradeBox=always\n");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Input in{data, size};
+    const uint8_t mode = in.Byte();
+    const std::string oldDefinition = Definition(in);
+    const std::string newDefinition = Definition(in);
+
+    std::vector<uint8_t> old;
+    if (mode & 1) {
+        // A block written by the old definition, then damaged at a few places.
+        Framework writer(oldDefinition);
+        void* handle = Properties::BuildEditData(nullptr, nullptr);
+        if (handle) old = Take(handle);
+        const uint32_t damage = in.Byte() % 8;
+        for (uint32_t d = 0; d < damage && !old.empty(); ++d) {
+            const uint32_t at = (uint32_t(in.Byte()) << 8 | in.Byte()) % old.size();
+            old[at] ^= in.Byte();
+        }
+        if (mode & 2 && old.size() > 20) old.resize(20 + in.Byte() % (old.size() - 20));
+    } else {
+        old.assign(data + in.at, data + size);
+    }
+    if (old.size() < 20) old.resize(20, 0);
+    // The host hands over a block of extSizeBytes; the version asks for an upgrade.
+    StoreU32(old.data(), uint32_t(old.size()));
+    if (mode & 4) StoreU32(old.data() + 8, 1);
+    if (mode & 8) StoreU32(old.data() + 16, (mode & 16) ? 20 : 0);
+    uint8_t* block = static_cast<uint8_t*>(std::malloc(old.size()));
+    std::memcpy(block, old.data(), old.size());
+
+    {
+        Framework current(newDefinition);
+        Host::MainRecord record{};
+        record.Marker = mode;
+        void* handle = UpdateEditStructure(&record, block);
+        if (handle) Validate(Take(handle));
+    }
+    std::free(block);
+    Sim::ClearBoxes();
+    Sim::ClearDebugLines();
+    return 0;
+}

@@ -1,0 +1,145 @@
+// mfxhost create, props, set and check, run as their own processes on files of each
+// case: the dump and the file of a new object, the sheet, and edits written back.
+#include "tests/unit/properties/editdata_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string MfxhostPath() {
+    char self[PATH_MAX] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string path(self, length > 0 ? size_t(length) : 0);
+    return path.substr(0, path.rfind('/') + 1) + "mfxhost";
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+struct Result {
+    int exitCode;
+    std::string out, err;
+};
+
+class PropertyCommands : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/mfxhost_props_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
+
+    std::string Path(const std::string& name) const { return folder_ + "/" + name; }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+        return Path(name);
+    }
+    // The mode is a built application: no update check runs in the background.
+    Result Run(const std::string& arguments) {
+        const std::string out = Path("out"), err = Path("err");
+        const int status = std::system(
+            (MfxhostPath() + " --mode app " + arguments + " >" + out + " 2>" + err).c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+    }
+
+    std::string folder_;
+};
+
+std::string AsText(const PropertiesTest::Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(PropertyCommands, CreateDumpsAndWritesTheNewObject) {
+    const Result result = Run("create " + Path("new.ed"));
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadAll(Path("new.ed")), AsText(PropertiesTest::OwnEditData()));
+    for (const char* line :
+         {"EDITDATA, 166 bytes\n", "  0000  A6 00 00 00", "extSizeBytes        166\n",
+          "  0028  22                          checkboxBits        set: 1, 5\n",
+          "Edit spin \"Operation Timeout (MS)\", 33 bytes, value 5000\n",
+          "Checkbox \"Debug Mode\", 17 bytes, not checked\n"})
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << "\n" << result.out;
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(PropertyCommands, PropsSetAndCheckEditTheSavedFile) {
+    const std::string file = Write("saved.ed", AsText(PropertiesTest::OwnEditData()));
+    Result result = Run("props " + file);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "    == General ==   (Group, greyed)\n"
+                          "[x] Require User Gesture   (Checkbox)\n"
+                          "    Operation Timeout (MS)       5000   (Edit spin)\n"
+                          "    == Advanced ==   (Group, greyed)\n"
+                          "[ ] Debug Mode   (Checkbox)\n"
+                          "[x] Block When Unfocused/Hidden   (Checkbox)\n");
+
+    result = Run("set " + file + " \"Operation Timeout (MS)\" 7");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "Operation Timeout (MS): 5000 -> 7\nwritten to " + file + " (166 bytes)\n");
+    result = Run("check " + file + " \"Debug Mode\" on");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    PropertiesTest::Bytes expected = PropertiesTest::OwnEditData();
+    expected[0x4B + 29] = 7;
+    expected[0x4B + 30] = 0;
+    expected[40] = 0x32;
+    EXPECT_EQ(ReadAll(file), AsText(expected));
+}
+
+TEST_F(PropertyCommands, AGrowingTextAndADefinitionOfItsOwn) {
+    const std::string definition =
+        Write("d.json", R"({"Identifier": "QMTH", "UK English": {"About": {"Name": "Quillmoth"},
+        "Properties": [{"Type": "Editbox String", "Title": "Name", "DefaultState": "ab"},
+                       {"Type": "Combo Box", "Title": "Target",
+                        "Items": ["Document", "Element by ID"], "DefaultState": "Document"}]}})");
+    const std::string file = Path("d.ed");
+    ASSERT_EQ(Run("create " + file + " --definition " + definition).exitCode, 0);
+    const size_t before = ReadAll(file).size();
+    Result result = Run("set " + file + " Name abc --definition " + definition);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadAll(file).size(), before + 1);
+    result = Run("set " + file + " Target \"Element by ID\" --definition " + definition);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    result = Run("props " + file + " --definition " + definition);
+    EXPECT_NE(result.out.find("\"abc\""), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\"Element by ID\" (item 1)"), std::string::npos) << result.out;
+}
+
+TEST_F(PropertyCommands, MistakesAreUsageErrors) {
+    const std::string file = Write("saved.ed", AsText(PropertiesTest::OwnEditData()));
+    const struct {
+        std::string arguments;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {"set " + file + " Nothing 1", 2, "no property is titled \"Nothing\""},
+        {"set " + file + " \"Debug Mode\" 1", 2, "is a checkbox: use check"},
+        {"set " + file + " \"Operation Timeout (MS)\" seven", 2, "is not a 32-bit integer"},
+        {"check " + file + " \"Operation Timeout (MS)\" on", 2, "has no checkbox"},
+        {"check " + file + " \"Debug Mode\" maybe", 2, "check needs FILE \"Title\" on|off"},
+        {"props " + Path("missing.ed"), 1, "cannot read"},
+        {"create", 2, "create needs one output file"},
+    };
+    for (const auto& c : cases) {
+        const Result result = Run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << "\n"
+                                                                 << result.err;
+    }
+    EXPECT_EQ(ReadAll(file), AsText(PropertiesTest::OwnEditData())) << "nothing was written";
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+// A bare framework object over a definition whose one language block holds the given
+// "Properties" (with its property table and hashes built), the simulated OS reset, and
+// the message boxes as "title | text" lines.
+#pragma once
+
+#include "framework/core/diagnostics.h"
+#include "framework/core/module_state.h"
+#include "framework/core/sdk.h"
+#include "framework/json/json.h"
+#include "framework/json/language.h"
+#include "framework/properties/property_definitions.h"
+#include "platform/sim/sim_control.h"
+#include "tests/unit/properties/editdata_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace PropertiesTest {
+
+class DefinitionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Sim::Reset();
+        Kestrune::ResetLanguageCache();
+    }
+    void TearDown() override {
+        Tarn::SDKPointer = nullptr;
+        sdk_.reset();
+        Kestrune::ResetLanguageCache();
+    }
+
+    // properties: the JSON text after "Properties": , or empty for no such key.
+    void Define(const std::string& properties, bool keepBoxes = false) {
+        Tarn::SDKPointer = nullptr;
+        sdk_.reset();
+        std::string text =
+            "{\"Identifier\": \"QMTH\", \"UK English\": {\"About\": {\"Name\": \"Q\"}";
+        if (!properties.empty()) text += ", \"Properties\": " + properties;
+        text += "}}";
+        char error[256] = {};
+        Kestrune::json_value* root =
+            Kestrune::ParseJSON(text.c_str(), text.size(), error, sizeof error);
+        ASSERT_NE(root, nullptr) << error << "\n" << text;
+        sdk_.reset(new Tarn::SDK(root));
+        Tarn::SDKPointer = sdk_.get();
+        Kestrune::ResetLanguageCache();
+        Kestrune::BuildPropertyDefinitions();
+        if (!keepBoxes) Sim::ClearBoxes();
+    }
+
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> out;
+        const std::string suffix = " - Quillmoth";
+        for (const Sim::BoxRecord& box : Sim::Boxes()) {
+            std::string title = Kestrune::WideToUtf8(box.title);
+            if (title.size() >= suffix.size() &&
+                title.compare(title.size() - suffix.size(), suffix.size(), suffix) == 0)
+                title.resize(title.size() - suffix.size());
+            out.push_back(title + " | " + Kestrune::WideToUtf8(box.text));
+        }
+        return out;
+    }
+
+    const Kestrune::HostPropertyEntry* Table() const { return sdk_->EdittimeProperties; }
+    // Rows before the terminator.
+    size_t Rows() const {
+        size_t n = 0;
+        while (Table()[n].propId || Table()[n].hostType)
+            ++n;
+        return n;
+    }
+
+    std::unique_ptr<Tarn::SDK> sdk_;
+};
+
+inline std::string Narrow(const char16_t* text) {
+    return text ? Kestrune::WideToUtf8(text, std::char_traits<char16_t>::length(text)) : "<null>";
+}
+
+} // namespace PropertiesTest

@@ -1,0 +1,133 @@
+// A bare framework object over a definition whose one language block holds the given
+// "Properties", the simulated OS reset, and the message boxes as "title | text" lines.
+#pragma once
+
+#include "framework/core/environment.h"
+#include "framework/core/module_state.h"
+#include "framework/core/sdk.h"
+#include "framework/json/json.h"
+#include "framework/json/language.h"
+#include "framework/properties/property_definitions.h"
+#include "framework/properties/property_reader.h"
+#include "framework/services/settings.h"
+#include "platform/sim/sim_control.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace UpgradeTest {
+
+inline std::string Narrow(const std::u16string& text) {
+    return Kestrune::WideToUtf8(text);
+}
+
+using Bytes = std::vector<uint8_t>;
+
+inline std::string Hex(const void* data, size_t size) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        if (i) out += ' ';
+        out += digits[p[i] >> 4];
+        out += digits[p[i] & 15];
+    }
+    return out;
+}
+inline std::string Hex(const Bytes& bytes) {
+    return Hex(bytes.data(), bytes.size());
+}
+
+class DefinitionFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Sim::Reset();
+        // Kestrune.ini is looked for beside the module.
+        Kestrune::ModuleHandle = Sim::kModule;
+        Kestrune::ResetEnvironmentCaches();
+        Kestrune::ResetSettingsCache();
+        Kestrune::ResetLanguageCache();
+    }
+    void TearDown() override {
+        Tarn::SDKPointer = nullptr;
+        sdk_.reset();
+        Kestrune::ResetLanguageCache();
+    }
+
+    // properties: the JSON text of the "Properties" array. Builds the property table and
+    // hashes too, as the module's initialisation does.
+    void Define(const std::string& properties) {
+        Tarn::SDKPointer = nullptr;
+        sdk_.reset();
+        std::string text = "{\"Identifier\": \"QMTH\", \"UK English\": {\"About\": {\"Name\": "
+                           "\"Q\"}, \"Properties\": " +
+                           properties + "}}";
+        char error[256] = {};
+        Kestrune::json_value* root =
+            Kestrune::ParseJSON(text.c_str(), text.size(), error, sizeof error);
+        ASSERT_NE(root, nullptr) << error << "\n" << text;
+        sdk_.reset(new Tarn::SDK(root));
+        Tarn::SDKPointer = sdk_.get();
+        Kestrune::ResetLanguageCache();
+        Kestrune::BuildPropertyDefinitions();
+        Sim::ClearBoxes();
+    }
+
+    std::vector<std::string> Boxes() const {
+        std::vector<std::string> out;
+        for (const Sim::BoxRecord& box : Sim::Boxes())
+            out.push_back(Narrow(box.title) + " | " + Narrow(box.text));
+        return out;
+    }
+
+    // A context over old bytes (the view is the bytes' length, as a host block's
+    // extSizeBytes would give it when the two agree).
+    Kestrune::Properties::UpgradeContext ContextFor(const Bytes& old, uint32_t blockOffset = 0) {
+        Kestrune::Properties::UpgradeContext context;
+        context.oldEditData = old.empty() ? nullptr : old.data();
+        context.oldEditDataSize = uint32_t(old.size());
+        if (blockOffset) {
+            context.oldBlock = old.data() + blockOffset;
+            context.oldBlockOffset = blockOffset;
+        }
+        context.jsonProperties = &Kestrune::CurrentProperties();
+        return context;
+    }
+
+    std::unique_ptr<Tarn::SDK> sdk_;
+};
+
+// One reader answer, flattened for comparison: kind, value bytes in hex, checkbox.
+struct Answer {
+    int32_t kind;
+    std::string value;
+    int32_t checkbox;
+    bool operator==(const Answer& o) const {
+        return kind == o.kind && value == o.value && checkbox == o.checkbox;
+    }
+};
+inline std::ostream& operator<<(std::ostream& out, const Answer& a) {
+    static const char* kinds[] = {"NotSet", "Found", "PassOn", "Error", "Excluded"};
+    return out << "{" << (a.kind >= 0 && a.kind <= 4 ? kinds[a.kind] : "?") << ", \"" << a.value
+               << "\", " << a.checkbox << "}";
+}
+inline Answer Flatten(Kestrune::Properties::ReaderResult& result) {
+    Answer a{result.kind, "", result.checkbox};
+    if (result.kind == Kestrune::Properties::Found && result.data)
+        a.value = Hex(result.data, result.size);
+    if (result.kind == Kestrune::Properties::Error && result.data)
+        a.value = Narrow(static_cast<const char16_t*>(result.data));
+    result.ReleaseData();
+    return a;
+}
+
+constexpr int32_t kFound = Kestrune::Properties::Found;
+constexpr int32_t kPassOn = Kestrune::Properties::PassOn;
+constexpr int32_t kError = Kestrune::Properties::Error;
+constexpr int32_t kExcluded = Kestrune::Properties::Excluded;
+
+} // namespace UpgradeTest

@@ -49,6 +49,19 @@ KESTRUNE_EXPORT const char16_t* KESTRUNE_STDCALL GetHelpFileName();
 KESTRUNE_EXPORT void KESTRUNE_STDCALL EditorDisplay(Host::MainRecord* record, Host::ObjectInfo* info, void* levelObject, void* edPtr, const Host::SurfaceRect* rect);
 KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL MakeIconEx(Host::MainRecord* record, Host::Surface* icon, char16_t* name, Host::ObjectInfo* info, void* edPtr);
 
+// Run-time object (rd: the object's run data block).
+KESTRUNE_EXPORT uint32_t KESTRUNE_STDCALL GetRunObjectDataSize(Host::RunHeader* header, void* edPtr);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL CreateRunObject(Host::RunData* rd, void* edPtr, void* createRecord);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL DestroyRunObject(Host::RunData* rd, int32_t fast);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL HandleRunObject(Host::RunData* rd);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL PauseRunObject(Host::RunData* rd);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL ContinueRunObject(Host::RunData* rd);
+
+// Debugger items.
+KESTRUNE_EXPORT uint16_t* KESTRUNE_STDCALL GetDebugTree(Host::RunData* rd);
+KESTRUNE_EXPORT void KESTRUNE_STDCALL GetDebugItem(char16_t* buffer, Host::RunData* rd, int32_t id);
+KESTRUNE_EXPORT void KESTRUNE_STDCALL EditDebugItem(Host::RunData* rd, int32_t id);
+
 // Property upgrade, image lists and element enumeration. UpdateEditStructure answers a
 // global-memory handle of the new EDITDATA, or null to keep the old one.
 KESTRUNE_EXPORT void* KESTRUNE_STDCALL UpdateEditStructure(Host::MainRecord* record, void* oldEdPtr);

@@ -124,9 +124,14 @@ static_assert(offsetof(ImageListEditRequest, Width) == 32, "");
 static_assert(offsetof(ImageListEditRequest, Height) == 36, "");
 static_assert(sizeof(ImageListEditRequest) == 40, "");
 
+struct RunData;
+struct RunFunctions;
+
 // RunHeader: the frame's run-time header. Only the asserted fields are read.
 struct RunHeader {
-    uint8_t Unused0[84];
+    MainRecord* Main;         // 0: the host's main record (its call-function service)
+    RunFunctions* Functions;  // 4: the run-time services below
+    uint8_t Unused0[84 - 8];
     uint32_t ObjectInfoCount; // 84
     uint8_t* ObjectInfoList;  // 88
     uint8_t Unused1[144 - 92];
@@ -134,14 +139,62 @@ struct RunHeader {
     uint8_t Unused2[4728 - 148];
     uint8_t* ObjectList; // 4728
     uint8_t Unused3[4];
+
+    // Entry index of the object-info list, or null (logged) for an index not below
+    // ObjectInfoCount. Defined by the framework's run-time code.
+    uint8_t* GetOIListByIndex(size_t index) const;
 };
+static_assert(offsetof(RunHeader, Main) == 0, "");
+static_assert(offsetof(RunHeader, Functions) == 4, "");
 static_assert(offsetof(RunHeader, ObjectInfoCount) == 84, "");
 static_assert(offsetof(RunHeader, ObjectInfoList) == 88, "");
 static_assert(offsetof(RunHeader, SecondaryList) == 144, "");
 static_assert(offsetof(RunHeader, ObjectList) == 4728, "");
 
-// Run-time functions the host reaches through the RunHeader's main record pointer are
-// declared by the run-time issue; the string-space allocator is the one the module needs.
+// Edit request of the debugger's edit dialogs: the dialog shows Value or Text and
+// writes the user's answer back into it.
+struct DebugEditRequest {
+    const char16_t* Title; // null: the host's own title
+    int32_t Value;         // integer edit: in and out
+    char16_t* Text;        // text edit: the buffer, in and out
+    int32_t TextLength;    // the buffer's length in characters, terminator included
+};
+static_assert(offsetof(DebugEditRequest, Title) == 0, "");
+static_assert(offsetof(DebugEditRequest, Value) == 4, "");
+static_assert(offsetof(DebugEditRequest, Text) == 8, "");
+static_assert(offsetof(DebugEditRequest, TextLength) == 12, "");
+static_assert(sizeof(DebugEditRequest) == 16, "");
+
+// Parameter type codes of the host's parameter reads.
+enum : int32_t {
+    kReadInteger = 0,      // actions and conditions: an integer
+    kReadAny = -1,         // actions and conditions: a text pointer or the raw value
+    kReadFloat = 2,        // actions, conditions and expressions: a float's bit pattern
+    kReadExpInteger = 0,   // expressions: an integer
+    kReadExpText = 1,      // expressions: a text pointer
+};
+
+// The host's run-time services, reached from the RunHeader. All stdcall.
+// String space: flags (0) and a byte count; the host owns the block.
+using AllocateStringFunction = void*(KESTRUNE_STDCALL*)(RunData* rd, int32_t flags, int32_t bytes);
+// Hands out the next action or condition parameter, read as the type code says.
+using GetParameterFunction = int32_t(KESTRUNE_STDCALL*)(RunData* rd, int32_t typeCode, int32_t zero);
+// Expression parameters: the first one (index 0) and each next one.
+using GetExpressionParameterFunction = int32_t(KESTRUNE_STDCALL*)(RunData* rd, int32_t typeCode,
+                                                                  int32_t index);
+// Debugger edit dialogs: answer 1 when the user confirmed.
+using EditDebugValueFunction = int32_t(KESTRUNE_STDCALL*)(RunData* rd, int32_t zero,
+                                                          DebugEditRequest* request);
+
+struct RunFunctions {
+    AllocateStringFunction AllocateString;
+    GetParameterFunction GetParameter;
+    GetExpressionParameterFunction GetFirstExpressionParameter;
+    GetExpressionParameterFunction GetNextExpressionParameter;
+    EditDebugValueFunction EditInteger;
+    EditDebugValueFunction EditText;
+};
+static_assert(sizeof(RunFunctions) == 24, "");
 
 // Run data block: 676 bytes per object, allocated and filled by the host.
 struct RunData {

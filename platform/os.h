@@ -37,6 +37,13 @@ bool DebuggerPresent();
 void DebugBreak();
 
 // ---------------------------------------------------------------------------------
+// Time
+// ---------------------------------------------------------------------------------
+
+// Milliseconds since the system started (GetTickCount64); never goes back.
+uint64_t TickCountMs();
+
+// ---------------------------------------------------------------------------------
 // Message boxes
 // ---------------------------------------------------------------------------------
 
@@ -159,7 +166,7 @@ int32_t MenuString(Menu* menu, int32_t position, char16_t* buffer, int32_t capac
 uint32_t MenuState(Menu* menu, int32_t position);
 
 // ---------------------------------------------------------------------------------
-// Threads, tick count, fonts, the shell, Windows Sockets (the update check)
+// Threads, fonts, the shell, Windows Sockets (the update check)
 // ---------------------------------------------------------------------------------
 
 struct Thread; // a thread handle
@@ -180,9 +187,6 @@ uint32_t WaitThread(Thread* thread, uint32_t timeoutMs);
 bool TerminateThread(Thread* thread, uint32_t exitCode);
 // Closes the handle; a thread still running goes on. Null is ignored.
 void CloseThread(Thread* thread);
-
-// GetTickCount: milliseconds since the system started, wrapping at 2^32.
-uint32_t TickCount();
 
 // CreateFontW with the default precisions: a GDI font handle, or null. DeleteGdiFont
 // releases it; null is ignored.

@@ -4,6 +4,7 @@
 // and a deeply nested definition must not exhaust the host thread's stack.
 #include "framework/ace/editor_menus.h"
 
+#include "framework/ace/editor_menus_testing.h"
 #include "framework/core/ascii_text.h"
 #include "framework/core/diagnostics.h"
 #include "platform/os.h"
@@ -80,8 +81,7 @@ bool FillMenu(Os::Menu* target, const json_value& entries, uint32_t base, uint32
             stack.push_back({&entry, 1, submenu});
         } else if (entry[0].type == json_integer) {
             const uint32_t id = base + static_cast<uint32_t>(entry[0].u.integer);
-            const uint32_t flags =
-                Os::kMenuString | (AsBoolean(entry[2]) ? Os::kMenuGrayed : 0u);
+            const uint32_t flags = Os::kMenuString | (AsBoolean(entry[2]) ? Os::kMenuGrayed : 0u);
             appended = AppendLabelled(menu, flags, id, AsText(entry[1]));
         }
         if (!appended) {

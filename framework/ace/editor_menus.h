@@ -41,8 +41,4 @@ Os::Menu* CopyMenu(Os::Menu* source, uint32_t* systemError = nullptr);
 // an error box saying why (none when the menus were never built: no framework object).
 Os::Menu* EditorMenuCopy(MenuKind kind);
 
-// For tests: forgets the stored menus (they are not destroyed) so the next
-// BuildEditorMenus builds again.
-void ResetStoredMenus();
-
 } // namespace Kestrune

@@ -41,7 +41,7 @@ std::u16string ReadModuleFileName(void* module);
 enum class FolderMode { AsIs, WithoutUnicode };
 // The module's folder with its trailing backslash; WithoutUnicode also drops a final
 // folder named "Unicode" (case ignored). Cached module path; valid for the process's
-// life (or until ResetEnvironmentCaches).
+// life.
 PathView ModuleFolder(FolderMode mode);
 // The host executable's path, with the stdrt.exe redirection. Cached.
 PathView HostExecutablePath();
@@ -78,8 +78,5 @@ void ReleaseSiblingData(SiblingData& data);
 // of the version word is clear. The first answer is kept for the process's life; a
 // record without a version function answers false and is not kept.
 bool HostIsCompatible(const Host::MainRecord* record);
-
-// For tests: forgets the cached paths and compatibility answer.
-void ResetEnvironmentCaches();
 
 } // namespace Kestrune

@@ -1,5 +1,6 @@
 // Whether the host is one this module can describe itself to; asked once.
 #include "framework/core/environment.h"
+#include "framework/core/environment_testing.h"
 #include "host/host_records.h"
 
 #include <atomic>

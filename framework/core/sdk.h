@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/json/json.h"
+#include "framework/runtime/links.h"
 #include "host/host_records.h"
 
 #include <cstdint>
@@ -18,10 +19,10 @@ struct PropertyDefinitionStore;
 
 namespace Tarn {
 
-class Extension;
-using ActionLink = void (Extension::*)();
-using ConditionLink = void (Extension::*)();
-using ExpressionLink = void (Extension::*)();
+// A linked member function of the extension with the wrapper that calls it.
+using ActionLink = LinkedFunction;
+using ConditionLink = LinkedFunction;
+using ExpressionLink = LinkedFunction;
 
 // Releases SDK::Icon. The code that makes the icon sets it, so a bare object (tests,
 // tools) links without the host's surface library.

@@ -6,6 +6,7 @@
 #include "framework/core/diagnostics.h"
 #include "framework/core/module_state.h"
 #include "framework/core/sdk.h"
+#include "framework/json/language_testing.h"
 #include "framework/services/settings.h"
 
 #include <cstring>

@@ -10,7 +10,4 @@ const json_value& CurrentLanguage();
 // The block chosen without the settings file; sets CurrentLanguageName.
 const json_value& DefaultLanguageIndex();
 
-// For tests: forgets the cached choice.
-void ResetLanguageCache();
-
 } // namespace Kestrune

@@ -3,6 +3,7 @@
 
 #include "framework/core/diagnostics.h"
 #include "framework/core/environment.h"
+#include "framework/services/settings_testing.h"
 #include "platform/os.h"
 
 #include <atomic>

@@ -14,7 +14,4 @@ inline std::string ReadSetting(const std::string& key) {
     return ReadSetting(key.data(), key.size());
 }
 
-// For tests: forgets the loaded file so that the next call loads it again.
-void ResetSettingsCache();
-
 } // namespace Kestrune

@@ -14,7 +14,8 @@
 // - resources: whatever the build embedded for kModule (see RegisterEmbeddedResources);
 // - every message box answers 1 (OK) unless answers were queued or a responder set;
 // - no invalid-parameter handler;
-// - no limit on menu handles.
+// - no limit on menu handles;
+// - the tick count stands at kStartTickCount.
 // Reset() leaves alone what callers may still hold or what the link decided: functions
 // given to RegisterModuleFunction, live menus and data files, earlier command-line
 // texts and resource memory already handed out (both stay readable).
@@ -177,5 +178,10 @@ std::vector<FontRecord> Fonts();
 void FailGlobalAllocs(int32_t count);
 void FailGlobalLocks(int32_t count);
 int32_t LiveGlobalBlocks();
+
+// The tick count (Os::TickCountMs): kStartTickCount after Reset(); it moves only here.
+constexpr uint64_t kStartTickCount = 5000000;
+void SetTickCount(uint64_t milliseconds);
+void AdvanceTickCount(uint64_t milliseconds);
 
 } // namespace Sim

@@ -176,6 +176,7 @@ void Reset() {
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         Detail::ResetLocked(state);
+        SetTickCount(kStartTickCount);
     }
     Detail::ResetThreadsAndSockets();
 }

@@ -189,10 +189,4 @@ void CloseThread(Thread* thread) {
     delete thread;
 }
 
-uint32_t TickCount() {
-    const auto since = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
-}
-
 } // namespace Os

@@ -1,4 +1,4 @@
-// Win32 backend: threads, the tick count, GDI fonts and the shell's "open".
+// Win32 backend: threads, GDI fonts and the shell's "open".
 #include "platform/win32/win32.h"
 
 #include <shellapi.h>
@@ -53,10 +53,6 @@ bool TerminateThread(Thread* thread, uint32_t exitCode) {
 
 void CloseThread(Thread* thread) {
     if (thread) ::CloseHandle(AsHandle(thread));
-}
-
-uint32_t TickCount() {
-    return ::GetTickCount();
 }
 
 void* CreateGdiFont(const FontRequest& request) {

@@ -7,6 +7,7 @@
 #include "framework/core/sdk.h"
 #include "framework/json/json.h"
 #include "framework/json/language.h"
+#include "framework/json/language_testing.h"
 #include "framework/properties/build_editdata.h"
 #include "framework/properties/editdata_format.h"
 #include "framework/properties/property_definitions.h"

@@ -8,6 +8,7 @@
 #include "framework/core/sdk.h"
 #include "framework/json/json.h"
 #include "framework/json/language.h"
+#include "framework/json/language_testing.h"
 #include "framework/properties/build_editdata.h"
 #include "framework/properties/editdata_format.h"
 #include "framework/properties/property_definitions.h"
@@ -44,10 +45,11 @@ struct Input {
 };
 
 const char* const kTypes[] = {
-    "Editbox String", "Editbox Number", "Combo Box",      "Size",       "Checkbox",
-    "Edit spin",      "Editbox Float",  "Edit spin float", "Text",      "Group",
-    "Image List",     "Font",           "Folder",         "FolderEnd",  "Color",
-    "Editbox String Multiline", "Edit slider", "Custom thing", "Unknown type", "Edit button",
+    "Editbox String", "Editbox Number", "Combo Box",     "Size",
+    "Checkbox",       "Edit spin",      "Editbox Float", "Edit spin float",
+    "Text",           "Group",          "Image List",    "Font",
+    "Folder",         "FolderEnd",      "Color",         "Editbox String Multiline",
+    "Edit slider",    "Custom thing",   "Unknown type",  "Edit button",
 };
 const char* const kTitles[] = {"A", "a", "B", "Count", "count", "Label", "", "Longer title"};
 
@@ -60,18 +62,20 @@ std::string Definition(Input& in) {
         const uint8_t extra = in.Byte();
         const char* type = kTypes[kind % (sizeof kTypes / sizeof kTypes[0])];
         out += i ? ",{" : "{";
-        out += "\"Type\": \"" + std::string(type) + "\", \"Title\": \"" +
-               kTitles[extra % 8] + "\"";
-        if (extra & 0x08) out += ", \"OldTitle\": \"" + std::string(kTitles[(extra >> 4) % 8]) + "\"";
+        out += "\"Type\": \"" + std::string(type) + "\", \"Title\": \"" + kTitles[extra % 8] + "\"";
+        if (extra & 0x08)
+            out += ", \"OldTitle\": \"" + std::string(kTitles[(extra >> 4) % 8]) + "\"";
         if (extra & 0x80) out += ", \"CheckboxDefaultState\": true";
         const std::string t = type;
-        if (t == "Editbox String" || t == "Editbox String Multiline") out += ", \"DefaultState\": \"dv\"";
+        if (t == "Editbox String" || t == "Editbox String Multiline")
+            out += ", \"DefaultState\": \"dv\"";
         if (t == "Editbox Number" || t == "Edit spin" || t == "Color" || t == "Edit slider")
             out += ", \"DefaultState\": 7";
         if (t == "Editbox Float" || t == "Edit spin float") out += ", \"DefaultState\": 1.5";
         if (t == "Combo Box") out += ", \"Items\": [\"x\", \"y\", \"z\"], \"DefaultState\": \"y\"";
         if (t == "Size") out += ", \"DefaultState\": [3, 4]";
-        if (t == "Checkbox") out += (extra & 0x40) ? ", \"DefaultState\": true" : ", \"DefaultState\": 1";
+        if (t == "Checkbox")
+            out += (extra & 0x40) ? ", \"DefaultState\": true" : ", \"DefaultState\": 1";
         out += "}";
     }
     return out + "]";
@@ -80,8 +84,10 @@ std::string Definition(Input& in) {
 struct Framework {
     Tarn::SDK* sdk = nullptr;
     explicit Framework(const std::string& properties) {
-        const std::string text = "{\"Identifier\": \"QMTH\", \"UK English\": {\"About\": {\"Name\": "
-                                 "\"Q\"}, \"Properties\": " + properties + "}}";
+        const std::string text =
+            "{\"Identifier\": \"QMTH\", \"UK English\": {\"About\": {\"Name\": "
+            "\"Q\"}, \"Properties\": " +
+            properties + "}}";
         char error[256];
         json_value* root = ParseJSON(text.c_str(), text.size(), error, sizeof error);
         Check(root != nullptr, "the harness's definition parses");

@@ -23,7 +23,8 @@ namespace Mfxhost {
     X(icon) \
     X(lint) \
     X(create) X(props) X(set) X(check) \
-    X(upgrade)
+    X(upgrade) \
+    X(run)
 // clang-format on
 
 #define MFXHOST_DECLARE(name) extern const Command kCommand_##name;

@@ -22,6 +22,8 @@ struct Session {
 int Describe(Session& session);
 // Mode, language, Wine, Fusion 2.5 and where the definition was found.
 int Environment(Session& session);
+// A frame with one object: every action run, every condition and expression evaluated.
+int RunSession(Session& session);
 
 // "Text (45)": a parameter code of actions and conditions, with its float flag.
 std::string ParamCodeName(uint16_t code, bool isFloat);

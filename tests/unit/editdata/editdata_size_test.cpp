@@ -3,6 +3,7 @@
 #include "framework/core/sdk.h"
 #include "framework/json/json.h"
 #include "framework/json/language.h"
+#include "framework/json/language_testing.h"
 #include "framework/properties/editdata_size.h"
 #include "platform/sim/sim_control.h"
 

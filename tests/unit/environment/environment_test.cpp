@@ -1,6 +1,7 @@
 // Environment detection, paths and the lookup of the module's own files, on the
 // simulated OS with a host main record built here.
 #include "framework/core/environment.h"
+#include "framework/core/environment_testing.h"
 #include "framework/core/module_state.h"
 #include "host/host_records.h"
 #include "platform/os.h"

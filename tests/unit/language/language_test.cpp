@@ -4,7 +4,9 @@
 #include "framework/core/sdk.h"
 #include "framework/json/json.h"
 #include "framework/json/language.h"
+#include "framework/json/language_testing.h"
 #include "framework/services/settings.h"
+#include "framework/services/settings_testing.h"
 #include "platform/sim/sim_control.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 #include "framework/core/sdk.h"
 #include "framework/json/json.h"
 #include "framework/json/language.h"
+#include "framework/json/language_testing.h"
 #include "framework/properties/property_definitions.h"
 #include "platform/sim/sim_control.h"
 #include "tests/unit/properties/editdata_bytes.h"

@@ -178,12 +178,4 @@ TEST_F(SimNetwork, FontsAreRecordsWithTheirRequest) {
     Os::DeleteGdiFont(nullptr);
 }
 
-TEST_F(SimNetwork, TickCountMoves) {
-    const uint32_t before = Os::TickCount();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const uint32_t elapsed = Os::TickCount() - before;
-    EXPECT_GE(elapsed, 15u);
-    EXPECT_LT(elapsed, 5000u);
-}
-
 } // namespace

@@ -3,13 +3,16 @@
 #pragma once
 
 #include "framework/core/environment.h"
+#include "framework/core/environment_testing.h"
 #include "framework/core/module_state.h"
 #include "framework/core/sdk.h"
 #include "framework/json/json.h"
 #include "framework/json/language.h"
+#include "framework/json/language_testing.h"
 #include "framework/properties/property_definitions.h"
 #include "framework/properties/property_reader.h"
 #include "framework/services/settings.h"
+#include "framework/services/settings_testing.h"
 #include "platform/sim/sim_control.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "framework/properties/upgrade_report.h"
 #include "framework/properties/upgrade_testing.h"
 #include "framework/services/settings.h"
+#include "framework/services/settings_testing.h"
 #include "host/exports.h"
 #include "platform/os.h"
 #include "simhost/sim_editor_services.h"
@@ -26,16 +27,11 @@ struct ReportCase {
 };
 
 const ReportCase kCases[] = {
-    {"always", "A", "A", "C", "C"},
-    {"always, once", "A", "-", "C", "-"},
-    {"for reset only", "-", "-", "C", "C"},
-    {"for reset only, once", "-", "-", "C", "-"},
-    {nullptr, "-", "-", "C", "-"},
-    {"", "-", "-", "C", "-"},
-    {"never", "-", "-", "-", "-"},
-    {"never, once", "E-", "E-", "EC", "E-"},
-    {"Always", "E-", "E-", "EC", "E-"},
-    {"sometimes", "E-", "E-", "EC", "E-"},
+    {"always", "A", "A", "C", "C"},         {"always, once", "A", "-", "C", "-"},
+    {"for reset only", "-", "-", "C", "C"}, {"for reset only, once", "-", "-", "C", "-"},
+    {nullptr, "-", "-", "C", "-"},          {"", "-", "-", "C", "-"},
+    {"never", "-", "-", "-", "-"},          {"never, once", "E-", "E-", "EC", "E-"},
+    {"Always", "E-", "E-", "EC", "E-"},     {"sometimes", "E-", "E-", "EC", "E-"},
     {", once", "E-", "E-", "EC", "E-"},
 };
 
@@ -60,7 +56,8 @@ class UpgradeReport : public DefinitionFixture {
         Sim::Reset();
         Kestrune::ResetSettingsCache();
         Sim::ClearBoxes();
-        if (c.setting) Sim::SetFile(kIniPath, std::string("SmartPropertiesUpgradeBox=") + c.setting + "\n");
+        if (c.setting)
+            Sim::SetFile(kIniPath, std::string("SmartPropertiesUpgradeBox=") + c.setting + "\n");
         Kestrune::SetLastUpgradeMarkerForTests(markerChanged ? 0 : 1);
         host_.Record()->Marker = 1;
         Kestrune::ReportUpgrade(host_.Record(), 3, u"Quillmoth", 1, reset ? 1 : 0,

@@ -46,7 +46,6 @@ std::string ReadSetting(const char* key, size_t keyLength) {
     const std::string_view name(key, keyLength);
     return name == "ReportAllUpdateCheckErrors" && reportAll ? "true" : "";
 }
-void ResetSettingsCache() {}
 } // namespace Kestrune
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

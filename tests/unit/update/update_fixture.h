@@ -3,8 +3,10 @@
 #pragma once
 
 #include "framework/core/environment.h"
+#include "framework/core/environment_testing.h"
 #include "framework/core/module_state.h"
 #include "framework/services/settings.h"
+#include "framework/services/settings_testing.h"
 #include "framework/services/update_check.h"
 #include "framework/services/update_check_testing.h"
 #include "framework/services/update_status.h"

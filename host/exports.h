@@ -6,6 +6,8 @@
 
 namespace Host {
 struct ObjectInfo; // the host's object-info record (ignored by this module)
+struct Surface;    // a host image surface (host/surfaces.h)
+struct SurfaceRect; // a rectangle, laid out as Win32's RECT (host/surfaces.h)
 }
 
 // clang-format off
@@ -42,6 +44,10 @@ KESTRUNE_EXPORT void KESTRUNE_STDCALL GetExpressionParam(Host::MainRecord* recor
 KESTRUNE_EXPORT void KESTRUNE_STDCALL GetExpressionTitle(Host::MainRecord* record, int16_t id, char16_t* buffer, int16_t length);
 KESTRUNE_EXPORT void KESTRUNE_STDCALL GetObjInfos(Host::MainRecord* record, void* edPtr, char16_t* name, char16_t* author, char16_t* copyright, char16_t* comment, char16_t* url);
 KESTRUNE_EXPORT const char16_t* KESTRUNE_STDCALL GetHelpFileName();
+
+// Editor display.
+KESTRUNE_EXPORT void KESTRUNE_STDCALL EditorDisplay(Host::MainRecord* record, Host::ObjectInfo* info, void* levelObject, void* edPtr, const Host::SurfaceRect* rect);
+KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL MakeIconEx(Host::MainRecord* record, Host::Surface* icon, char16_t* name, Host::ObjectInfo* info, void* edPtr);
 
 // Run-time object (rd: the object's run data block).
 KESTRUNE_EXPORT uint32_t KESTRUNE_STDCALL GetRunObjectDataSize(Host::RunHeader* header, void* edPtr);

@@ -166,6 +166,77 @@ int32_t MenuString(Menu* menu, int32_t position, char16_t* buffer, int32_t capac
 uint32_t MenuState(Menu* menu, int32_t position);
 
 // ---------------------------------------------------------------------------------
+// Threads, fonts, the shell, Windows Sockets (the update check)
+// ---------------------------------------------------------------------------------
+
+struct Thread; // a thread handle
+
+// The function a new thread runs; its answer is the thread's exit code.
+using ThreadFunction = uint32_t (*)(void* argument);
+// CreateThread with the default stack: runs function(argument) on a new thread. Null on
+// failure, with LastError set. The caller owns the handle (CloseThread).
+Thread* StartThread(ThreadFunction function, void* argument);
+
+constexpr uint32_t kWaitSignalled = 0;
+constexpr uint32_t kWaitTimeout = 258;
+constexpr uint32_t kWaitFailed = 0xFFFFFFFF;
+// WaitForSingleObject on the thread: kWaitSignalled once it has ended (or was
+// terminated), kWaitTimeout after timeoutMs, kWaitFailed for a null handle.
+uint32_t WaitThread(Thread* thread, uint32_t timeoutMs);
+// TerminateThread: ends the thread at once with exitCode. False for a null handle.
+bool TerminateThread(Thread* thread, uint32_t exitCode);
+// Closes the handle; a thread still running goes on. Null is ignored.
+void CloseThread(Thread* thread);
+
+// CreateFontW with the default precisions: a GDI font handle, or null. DeleteGdiFont
+// releases it; null is ignored.
+struct FontRequest {
+    const char16_t* face;
+    int32_t height;
+    int32_t width;
+    int32_t weight;
+    bool italic;
+    bool underline;
+    bool strikeOut;
+    uint32_t charSet;
+    uint32_t quality;
+    uint32_t pitchAndFamily;
+};
+void* CreateGdiFont(const FontRequest& request);
+void DeleteGdiFont(void* font);
+
+// ShellExecuteW with the "open" verb, no parameters, no folder, shown normally.
+// True when the shell accepted it (an answer above 32).
+bool ShellOpen(const char16_t* address);
+
+// Windows Sockets error codes the callers name.
+constexpr int32_t kWsaTimedOut = 10060;
+constexpr int32_t kWsaConnectionRefused = 10061;
+constexpr int32_t kWsaHostNotFound = 11001;
+constexpr int32_t kWsaNoData = 11004;
+
+// WSAStartup for version 2.2: true when it started; every true needs a SocketsCleanup.
+bool SocketsStartup();
+void SocketsCleanup();
+
+using Socket = uintptr_t;
+constexpr Socket kInvalidSocket = ~Socket(0);
+// An IPv4 TCP stream socket, or kInvalidSocket with *error set to the Windows Sockets
+// error. The caller closes it (CloseSocket).
+Socket OpenTcpSocket(int32_t* error);
+// The host name's first IPv4 address (network byte order) in *address: 0, or the
+// Windows Sockets error when the name does not resolve.
+int32_t LookupIPv4(const char* hostName, uint32_t* address);
+// Connects to address (network byte order) and port (host order): 0 or the error.
+int32_t Connect(Socket socket, uint32_t address, uint16_t port);
+// Sends all size bytes: 0, or the error of the send that failed.
+int32_t SendAll(Socket socket, const void* data, uint32_t size);
+// One recv of at most capacity bytes: the bytes received, 0 when the peer closed, or -1
+// with *error set.
+int32_t Receive(Socket socket, void* buffer, uint32_t capacity, int32_t* error);
+void CloseSocket(Socket socket);
+
+// ---------------------------------------------------------------------------------
 // Global memory (the blocks EDITDATA is handed over in) and the ANSI code page
 // ---------------------------------------------------------------------------------
 

@@ -22,6 +22,7 @@
     X(GetActionString) X(GetConditionString) X(GetExpressionString) \
     X(GetActionTitle) X(GetConditionTitle) X(GetExpressionParam) X(GetExpressionTitle) \
     X(GetObjInfos) X(GetHelpFileName) X(Kestrune_GetLoadReport) \
+    X(EditorDisplay) X(MakeIconEx) \
     X(GetRunObjectDataSize) X(CreateRunObject) X(DestroyRunObject) X(HandleRunObject) \
     X(PauseRunObject) X(ContinueRunObject) X(GetDebugTree) X(GetDebugItem) X(EditDebugItem) \
     X(CreateObject) X(GetProperties) X(ReleaseProperties) X(IsPropEnabled) \

@@ -33,7 +33,8 @@ std::vector<ChainReader> UpgradeReaders() {
 
 // The old block's data area (checkbox bytes and entries) when it can be taken over as it
 // stands: it must end at the old totalSizeBytes inside the old EDITDATA and hold exactly
-// propCount whole entries, or the new block would not be consistent.
+// propCount whole entries, each of its property's type (equal hashes cannot vouch for
+// damaged entries), or the new block would not be consistent.
 bool TakeableDataArea(EditDataView view, uint32_t blockOffset, const BlockHead& head,
                       uint32_t* start, uint32_t* end) {
     const uint64_t first = uint64_t(blockOffset) + kPropertiesHeadBytes;
@@ -44,6 +45,7 @@ bool TakeableDataArea(EditDataView view, uint32_t blockOffset, const BlockHead& 
         if (offset >= head.totalSizeBytes ||
             !ReadEntry(EditDataView{view.data, head.totalSizeBytes}, uint32_t(offset), &entry))
             return false;
+        if (entry.typeId != PropertyTypeCode(i)) return false;
         offset += entry.entrySize;
     }
     if (offset != head.totalSizeBytes) return false;

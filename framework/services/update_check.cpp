@@ -1,18 +1,227 @@
-// The update check. The request itself is not written yet: StartUpdateCheck starts no
-// thread, so UpdateThreadHandle stays null and StopUpdateCheck has nothing to wait for.
+// The update check: the opt-out, one HTTP request to the update server, the answer
+// read to its end and handed to the parser; every step's log text.
 #include "framework/services/update_check.h"
+#include "framework/services/update_check_testing.h"
+
+#include "framework/core/diagnostics.h"
+#include "framework/core/module_state.h"
+#include "framework/services/settings.h"
+#include "framework/services/update_response.h"
+#include "framework/services/update_status.h"
+
+#include <string>
 
 namespace Kestrune {
 
-void* UpdateThreadHandle = nullptr;
+Os::Thread* UpdateThreadHandle = nullptr;
 
-void StartUpdateCheck() {}
+namespace {
+
+// What the request tells the server.
+constexpr int32_t kExtensionBuild = 2; // Extension::Version
+constexpr int32_t kFrameworkBuild = 19;
+constexpr char kBuildConfiguration[] = "Edittime Unicode";
+constexpr char kResourceTag[] = "disabled";
+constexpr char kRegistrationTag[] = "disabled";
+constexpr uint32_t kReceiveChunk = 1024;
+
+// Spaces that touch a ";" are not part of a name.
+std::string WithoutSpacesAroundSemicolons(const std::string& list) {
+    std::string out;
+    size_t i = 0;
+    while (i < list.size()) {
+        if (list[i] != ' ') {
+            out.push_back(list[i++]);
+            continue;
+        }
+        size_t end = i;
+        while (end < list.size() && list[end] == ' ')
+            ++end;
+        const bool afterSemicolon = !out.empty() && out.back() == ';';
+        const bool beforeSemicolon = end < list.size() && list[end] == ';';
+        if (!afterSemicolon && !beforeSemicolon) out.append(list, i, end - i);
+        i = end;
+    }
+    return out;
+}
+
+bool CheckIsDisabled() {
+    const std::string names =
+        WithoutSpacesAroundSemicolons(";" + ReadSetting("DisableUpdateCheckFor") + ";");
+    return names.find(std::string(";") + ExtensionNameNarrow + ";") != std::string::npos ||
+           names.find(";*;") != std::string::npos;
+}
+
+std::string EncodedConfiguration() {
+    std::string out;
+    for (const char c : std::string(kBuildConfiguration)) {
+        if (c == ' ')
+            out += "%20";
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
+// The socket and Windows Sockets, given back on every way out of the check.
+class Connection {
+  public:
+    ~Connection() { Close(); }
+    bool Start() { return started_ = Os::SocketsStartup(); }
+    void Adopt(Os::Socket socket) { socket_ = socket; }
+    Os::Socket Socket() const { return socket_; }
+    void Close() {
+        if (socket_ != Os::kInvalidSocket) Os::CloseSocket(socket_);
+        socket_ = Os::kInvalidSocket;
+        if (started_) Os::SocketsCleanup();
+        started_ = false;
+    }
+
+  private:
+    bool started_ = false;
+    Os::Socket socket_ = Os::kInvalidSocket;
+};
+
+// Appends the caller's text after ShouldReportUpdateError answered true.
+void ReportWith(const std::string& text) {
+    StatusLockHold hold{StatusLockHold::Adopt{}};
+    TheUpdateStatus.log += text;
+}
+
+void RunCheck() {
+    if (CheckIsDisabled()) {
+        StatusLockHold hold;
+        TheUpdateStatus.log += "Update check was disabled.";
+        TheUpdateStatus.kind = UpdateStatusKind::Disabled;
+        return;
+    }
+
+    Connection connection;
+    if (!connection.Start()) {
+        FailUpdateCheck("WSAStartup failed.\n");
+        return;
+    }
+    int32_t error = 0;
+    connection.Adopt(Os::OpenTcpSocket(&error));
+    if (connection.Socket() == Os::kInvalidSocket) {
+        FailUpdateCheck("socket() failed. Error " + std::to_string(error) + ".\n");
+        return;
+    }
+
+    const std::string host = UpdateServerHost();
+    uint32_t address = 0;
+    error = Os::LookupIPv4(host.c_str(), &address);
+    if (error != 0) {
+        if (ShouldReportUpdateError(error))
+            ReportWith("DNS lookup of \"" + host + "\" failed, error " + std::to_string(error) +
+                       ".");
+        return;
+    }
+
+    AppendUpdateLog("Connecting...\n");
+    error = Os::Connect(connection.Socket(), address, UpdateServerPort());
+    if (error != 0) {
+        if (ShouldReportUpdateError(error))
+            ReportWith("Connect failed, error number " + std::to_string(error) + ".");
+        return;
+    }
+    AppendUpdateLog("Connected to update server.\n");
+
+    const std::string name = PercentEncode(ExtensionNameNarrow);
+    AppendUpdateLog("Sent update request for ext \"" + std::string(ExtensionNameNarrow) +
+                    "\", encoded as \"" + name + "\", build " + std::to_string(kExtensionBuild) +
+                    ", SDK build " + std::to_string(kFrameworkBuild) + ", config " +
+                    EncodedConfiguration() + ", tagging res \"" + PercentEncode(kResourceTag) +
+                    "\", reg \"" + PercentEncode(kRegistrationTag) + "\".\n");
+    const std::string request = UpdateRequestText();
+    error = Os::SendAll(connection.Socket(), request.data(), uint32_t(request.size()));
+    if (error != 0) {
+        FailUpdateCheck("Send failed, error " + std::to_string(error) + ".");
+        return;
+    }
+
+    AppendUpdateLog("Result follows:\n");
+    std::string response;
+    char buffer[kReceiveChunk];
+    for (;;) {
+        const int32_t received = Os::Receive(connection.Socket(), buffer, kReceiveChunk, &error);
+        if (received < 0) {
+            if (ShouldReportUpdateError(error)) ReportWith("Error with recv().");
+            return;
+        }
+        if (received == 0) break;
+        response.append(buffer, static_cast<size_t>(received));
+    }
+    connection.Close();
+    ParseUpdateResponse(response.data(), response.size());
+}
+
+} // namespace
+
+std::string UpdateRequestText() {
+    return "GET /storage/kestrune_vercheck.php?ext=" + PercentEncode(ExtensionNameNarrow) +
+           "&build=" + std::to_string(kExtensionBuild) +
+           "&sdkBuild=" + std::to_string(kFrameworkBuild) +
+           "&projConfig=" + EncodedConfiguration() + "&tagRes=" + PercentEncode(kResourceTag) +
+           "&tagReg=" + PercentEncode(kRegistrationTag) +
+           " HTTP/1.1\r\nHost: " + UpdateServerHost() + "\r\nConnection: close\r\n\r\n";
+}
+
+uint32_t UpdateCheckThread(void*) {
+    try {
+        RunCheck();
+        return 0;
+    } catch (...) {
+        // Every lock holder above has released the lock while unwinding.
+        try {
+            std::string log;
+            {
+                StatusLockHold hold;
+                TheUpdateStatus.log += "Caught a crash. Aborting update.";
+                log = TheUpdateStatus.log;
+            }
+            Os::DebugOutputNarrow(log.c_str());
+        } catch (...) {
+        }
+        return 1;
+    }
+}
+
+void StartUpdateCheck() {
+    if (RunMode != RunModes::Editor) {
+        ErrorBox(u"Critial error", u"The update checker is running during the wrong mode.");
+        return;
+    }
+    if (UpdateThreadHandle) {
+        ErrorBox(u"Critial error", u"Using multiple update threads");
+        return;
+    }
+    Os::Thread* thread = Os::StartThread(&UpdateCheckThread, nullptr);
+    if (!thread) {
+        const uint32_t error = Os::LastError();
+        ErrorBox(u"Critial error", u"The update checker failed to start, error %u.", error);
+        UpdateCheckThread(nullptr);
+        return;
+    }
+    UpdateThreadHandle = thread;
+}
+
+void ResetUpdateCheckForTesting() {
+    Os::CloseThread(UpdateThreadHandle);
+    UpdateThreadHandle = nullptr;
+    StatusLockHold hold;
+    TheUpdateStatus.kind = UpdateStatusKind::Pending;
+    TheUpdateStatus.log.clear();
+    TheUpdateStatus.message.clear();
+    TheUpdateStatus.url.clear();
+    ResetUpdateNoticeForTesting();
+}
 
 void StopUpdateCheck(uint32_t timeoutMs) {
-    (void)timeoutMs;
-    if (!UpdateThreadHandle) return;
-    // Waiting and terminating need the OS layer's thread services; until they exist no
-    // thread is ever started, so a stored handle cannot occur.
+    Os::Thread* thread = UpdateThreadHandle;
+    if (!thread) return;
+    if (Os::WaitThread(thread, timeoutMs) != Os::kWaitSignalled) Os::TerminateThread(thread, 2);
+    Os::CloseThread(thread);
     UpdateThreadHandle = nullptr;
 }
 

@@ -121,6 +121,56 @@ int32_t LiveMenuCount();
 // are used up) while limit menus are live; a negative limit (the default) lifts it.
 void SetMenuHandleLimit(int32_t limit);
 
+// ---------------------------------------------------------------------------------
+// Threads, the shell, fonts and sockets (the update check)
+// ---------------------------------------------------------------------------------
+//
+// Threads are real std::threads. TerminateThread marks the thread ended with its exit
+// code at once, wakes the socket call it is blocked in and stops it at that call (or
+// at its next socket call): it parks there for good and never runs module code again.
+// Sockets are real POSIX sockets, their errors turned into Windows Sockets codes
+// (ECONNREFUSED 10061, ETIMEDOUT 10060, ECONNRESET 10054, others as named in
+// platform/sim/sockets.cpp). Name lookup never asks the network: dotted IPv4 texts,
+// "localhost" and the names given to SetHostAddress resolve; every other name fails
+// with 11001 (host not found). ShellOpen opens nothing: it records the address and
+// answers success. Fonts are records. Reset() clears the settings below and the
+// records of opened addresses, fonts and terminated threads, and leaves running
+// threads and open sockets alone.
+
+// The next StartThread calls fail with this Win32 error (0: threads start again).
+void SetThreadStartFailure(uint32_t win32Error);
+// Threads started and neither returned nor terminated.
+int32_t RunningThreadCount();
+// The exit codes TerminateThread was given, in order.
+std::vector<uint32_t> TerminatedThreadExitCodes();
+
+// Lookups of name (ASCII case ignored) answer this dotted IPv4 address.
+void SetHostAddress(const std::string& name, const std::string& dottedIPv4);
+// Lookups of name fail with this Windows Sockets error.
+void SetLookupError(const std::string& name, int32_t wsaError);
+// Connections to port go to toPort on the same address (a test server cannot bind 80).
+void RouteConnections(uint16_t port, uint16_t toPort);
+// SocketsStartup fails while this is set.
+void SetSocketsStartupFailure(bool fail);
+// OpenTcpSocket fails with this Windows Sockets error (0: sockets open again).
+void SetSocketOpenFailure(int32_t wsaError);
+// Sockets opened and not closed; SocketsStartup successes not yet cleaned up.
+int32_t OpenSocketCount();
+int32_t SocketsStartedCount();
+
+// Every address ShellOpen was asked to open, in order.
+std::vector<std::u16string> OpenedAddresses();
+
+struct FontRecord {
+    std::u16string face;
+    int32_t height, width, weight;
+    bool italic, underline, strikeOut;
+    uint32_t charSet, quality, pitchAndFamily;
+    bool deleted;
+};
+// Every font created, in order, with whether it was deleted since.
+std::vector<FontRecord> Fonts();
+
 // Global memory: the next `count` GlobalAllocZeroed calls fail (error 8), the next
 // `count` GlobalLockBlock calls answer null. Reset() leaves both counts and the live
 // blocks alone (callers may still hold blocks); each failure is used up by one call.

@@ -173,9 +173,12 @@ std::u16string RegistryKey(const std::u16string& key, const std::u16string& valu
 
 void Reset() {
     Detail::State& state = Detail::GetState();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    Detail::ResetLocked(state);
-    SetTickCount(kStartTickCount);
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        Detail::ResetLocked(state);
+        SetTickCount(kStartTickCount);
+    }
+    Detail::ResetThreadsAndSockets();
 }
 
 } // namespace Sim

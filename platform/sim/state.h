@@ -92,6 +92,8 @@ State& GetState();
 // Restores the defaults of sim_control.h; the caller holds the mutex.
 void ResetLocked(State& state);
 void RegisterEmbeddedLocked(State& state);
+// Reset() of the thread, socket, shell and font simulation (its own state and lock).
+void ResetThreadsAndSockets();
 
 std::u16string Utf8ToUtf16(const std::string& text);
 std::string Utf16ToUtf8(const std::u16string& text);

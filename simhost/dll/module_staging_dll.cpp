@@ -1,6 +1,7 @@
 // The real DLL: a copy of the module in a temporary folder of its own, and its
 // MessageBoxW import pointed at the caller's responder.
 #include "simhost/module_staging.h"
+#include "simhost/dll/import_slot.h"
 
 #include <atomic>
 #include <chrono>
@@ -167,4 +168,8 @@ bool SimHostRouteBoxes(void* module, SimHostBoxResponder responder, std::string&
     *slot = reinterpret_cast<void*>(&RoutedMessageBox);
     VirtualProtect(slot, sizeof(void*), oldProtect, &oldProtect);
     return true;
+}
+
+void** SimHostImportSlot(void* module, const char* dll, const char* function) {
+    return ImportSlot(module, dll, function);
 }

@@ -1,7 +1,6 @@
 // The stb implementations live here, once for the whole stand-in.
 #include "simhost/surfaces/png_codec.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,11 +22,9 @@
 // Debian installs the stb headers under stb/; the Windows build names that folder as
 // an include directory of its own, because the rest of /usr/include is not for mingw.
 #if __has_include(<stb/stb_image.h>)
-#include <stb/stb_easy_font.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 #else
-#include <stb_easy_font.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 #endif
@@ -103,32 +100,6 @@ uint8_t* EncodePng(const uint8_t* pixels, int32_t width, int32_t height, int cha
     std::memcpy(out, sink.bytes.data(), sink.bytes.size());
     *size = uint32_t(sink.bytes.size());
     return out;
-}
-
-int32_t DrawSmallText(const std::string& text, int32_t x, int32_t y,
-                      const std::function<void(int32_t, int32_t)>& plot) {
-    if (text.empty()) return 0;
-    // stb_easy_font writes quads of four 16-byte vertices (x, y, z, colour).
-    struct Vertex {
-        float x, y, z;
-        unsigned char colour[4];
-    };
-    std::vector<Vertex> vertices(text.size() * 4 * 32);
-    std::string copy = text;
-    const int quads = stb_easy_font_print(0, 0, &copy[0], nullptr, vertices.data(),
-                                          int(vertices.size() * sizeof(Vertex)));
-    for (int q = 0; q < quads; ++q) {
-        const Vertex* v = &vertices[size_t(q) * 4];
-        float left = v[0].x, right = v[0].x, top = v[0].y, bottom = v[0].y;
-        for (int i = 1; i < 4; ++i) {
-            left = std::fmin(left, v[i].x), right = std::fmax(right, v[i].x);
-            top = std::fmin(top, v[i].y), bottom = std::fmax(bottom, v[i].y);
-        }
-        for (int32_t py = int32_t(std::floor(top)); py < int32_t(std::ceil(bottom)); ++py)
-            for (int32_t px = int32_t(std::floor(left)); px < int32_t(std::ceil(right)); ++px)
-                plot(x + px, y + py);
-    }
-    return 8;
 }
 
 } // namespace SimSurfaces

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,10 +26,5 @@ uint8_t PngBitDepth(const uint8_t* data, size_t size);
 // null on failure, *size then 0.
 uint8_t* EncodePng(const uint8_t* pixels, int32_t width, int32_t height, int channels,
                    uint32_t* size);
-
-// Draws ASCII text in a small fixed bitmap font with its top left at (x, y), calling plot
-// for every pixel of the glyphs (plot clips). Answers the line height, 0 for no text.
-int32_t DrawSmallText(const std::string& text, int32_t x, int32_t y,
-                      const std::function<void(int32_t, int32_t)>& plot);
 
 } // namespace SimSurfaces

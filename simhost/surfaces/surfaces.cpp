@@ -9,6 +9,7 @@
 #include "host/surfaces.h"
 #include "simhost/surfaces/png_codec.h"
 #include "simhost/surfaces/sim_surfaces.h"
+#include "simhost/surfaces/small_font.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the JSON reader's fuzzer (preset fuzz) and runs it for SECONDS (default 60) on
-# a copy of the seed corpus. Prints the number of executions; exits non-zero on any
+# a copy of the seed corpus, then the update check's parser fuzzer for
+# UPDATE_FUZZ_SECONDS (default 45). Prints the number of executions; exits non-zero on any
 # finding (crash, sanitizer report, leak, time-out or memory limit).
 #
 #   tests/fuzz/run_fuzz.sh [SECONDS]      FUZZ_BUILD_DIR overrides build/fuzz
@@ -41,6 +42,35 @@ if [ "$status" != 0 ] || [ -n "$findings" ]; then
     exit 1
 fi
 echo "json_fuzz: no findings"
+
+# The update check's parse and classify steps on random server answers, for
+# UPDATE_FUZZ_SECONDS (default 45).
+update_seconds="${UPDATE_FUZZ_SECONDS:-45}"
+cmake --build "$build" --target update_fuzz
+work="$build/update_fuzz_run"
+rm -rf "$work"
+mkdir -p "$work/corpus" "$work/artifacts"
+cp tests/fixtures/update-answers/* "$work/corpus/"
+
+set +e
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:allocator_may_return_null=1" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    "$build/bin/update_fuzz" \
+    -max_total_time="$update_seconds" -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 \
+    -max_len=8192 -dict=tests/fuzz/update.dict -print_final_stats=1 \
+    -artifact_prefix="$work/artifacts/" "$work/corpus" >"$work/log" 2>&1
+status=$?
+set -e
+
+executions="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log" | grep -o '[0-9]*$' || true)"
+echo "update_fuzz: ${executions:-unknown} executions in ${update_seconds} s (log: $work/log)"
+findings="$(ls -A "$work/artifacts")"
+if [ "$status" != 0 ] || [ -n "$findings" ]; then
+    tail -n 60 "$work/log" >&2
+    echo "update_fuzz: FINDING (exit $status): ${findings:-see the log}" >&2
+    exit 1
+fi
+echo "update_fuzz: no findings"
 
 # The property upgrade's fuzzer, for UPGRADE_FUZZ_SECONDS (default 45), from an empty
 # corpus: the harness builds its inputs' definitions and old blocks itself.

@@ -231,6 +231,21 @@ fs::path TempTree::Copy(const fs::path& from, const fs::path& relative) const {
     return path;
 }
 
+fs::path TurnOffUpdateCheck(const fs::path& moduleFolder, const std::string& otherSettings) {
+    fs::path folder = moduleFolder;
+    std::wstring name = folder.filename().wstring();
+    if (name.empty()) {
+        folder = folder.parent_path();
+        name = folder.filename().wstring();
+    }
+    for (wchar_t& c : name)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    if (name == L"unicode") folder = folder.parent_path();
+    const fs::path path = folder / L"Kestrune.ini";
+    WriteBytes(path, "DisableUpdateCheckFor=*\n" + otherSettings);
+    return path;
+}
+
 // ---------------------------------------------------------------------------------
 // The host
 // ---------------------------------------------------------------------------------

@@ -84,6 +84,12 @@ class TempTree {
     fs::path root_;
 };
 
+// Writes Kestrune.ini where the module installed in moduleFolder reads it (the folder,
+// or its parent when the folder is named Unicode), with the check turned off
+// ("DisableUpdateCheckFor=*") and otherSettings after it. Editor-mode tests that are not
+// about the update check call it before Initialize, so none waits on a lookup.
+fs::path TurnOffUpdateCheck(const fs::path& moduleFolder, const std::string& otherSettings = "");
+
 // ---------------------------------------------------------------------------------
 // The host (simhost's SimHost: version function, call-function service, image filters)
 // ---------------------------------------------------------------------------------

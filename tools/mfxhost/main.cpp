@@ -20,6 +20,7 @@ namespace Mfxhost {
 #define MFXHOST_COMMANDS(X) \
     X(describe) \
     X(env) \
+    X(icon) \
     X(lint) \
     X(create) X(props) X(set) X(check) \
     X(upgrade) \

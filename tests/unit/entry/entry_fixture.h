@@ -5,6 +5,7 @@
 #include "host/exports.h"
 #include "platform/sim/sim_control.h"
 #include "simhost/surfaces/sim_surfaces.h"
+#include "tests/unit/support/update_check_off.h"
 
 #include <gtest/gtest.h>
 
@@ -72,10 +73,14 @@ class EntryFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         Sim::Reset();
+        TestSupport::TurnOffUpdateCheck();
         HostCalls().clear();
         // What the system does when it maps the module.
         DllMain(Sim::kModule, 1, nullptr);
     }
+    // As the host does before unloading: an update thread must not outlive the test's
+    // static state.
+    void TearDown() override { Free(nullptr); }
 };
 
 } // namespace EntryTest

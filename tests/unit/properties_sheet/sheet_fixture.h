@@ -12,6 +12,7 @@
 #include "simhost/module_exports.h"
 #include "simhost/sim_host.h"
 #include "simhost/sim_property_sheet.h"
+#include "tests/unit/support/update_check_off.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ class Sheet : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(SimHostLinkedModule);
         Sim::Reset();
+        TestSupport::TurnOffUpdateCheck();
         ASSERT_TRUE(exports.Load(ModuleExports::DefaultPath()));
     }
     void TearDown() override {

@@ -6,6 +6,7 @@
 #include "platform/sim/sim_control.h"
 #include "simhost/module_exports.h"
 #include "simhost/sim_host.h"
+#include "tests/unit/support/update_check_off.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ class ModuleThroughHost : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(SimHostLinkedModule);
         Sim::Reset();
+        TestSupport::TurnOffUpdateCheck();
         ASSERT_TRUE(exports.Load(ModuleExports::DefaultPath()));
     }
     ModuleExports exports;

@@ -87,10 +87,11 @@ TEST_F(Upgrade, ANewerVersionWarnsAndKeepsTheOldData) {
     Run(old, &isNull);
     EXPECT_TRUE(isNull);
     EXPECT_EQ(old, before);
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{
-                           "Property update warning - Quillmoth | Quillmoth MFA extension version 5 "
-                           "is greater than current Quillmoth ext version 2. Is the installed "
-                           "extension out of date?"}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{
+                  "Property update warning - Quillmoth | Quillmoth MFA extension version 5 "
+                  "is greater than current Quillmoth ext version 2. Is the installed "
+                  "extension out of date?"}));
 }
 
 TEST_F(Upgrade, Version1WithTheSameLayoutAtOffset20IsMarkedCurrentInPlace) {
@@ -118,11 +119,11 @@ TEST_F(Upgrade, SameHashesAtAnotherOffsetTakeTheDataAreaOver) {
     Kestrune::StoreU32(old.data(), uint32_t(old.size()));
     Kestrune::StoreU32(old.data() + 4, 200); // a larger capacity survives
     old[8] = 1;
-    old[12] = 0x33;                                                  // extObjectId
-    old[16] = 24;                                                    // extPrivateOffset
+    old[12] = 0x33;                                                 // extObjectId
+    old[16] = 24;                                                   // extPrivateOffset
     Kestrune::StoreU32(old.data() + 24 + 16, uint32_t(old.size())); // totalSizeBytes
-    old[old.size() - 4] = 0x2A;                                      // A = 42
-    old[44] = 0x00;                                                  // checkbox cleared
+    old[old.size() - 4] = 0x2A;                                     // A = 42
+    old[44] = 0x00;                                                 // checkbox cleared
 
     Bytes expected = fresh;
     Kestrune::StoreU32(expected.data() + 4, 200);
@@ -131,6 +132,25 @@ TEST_F(Upgrade, SameHashesAtAnotherOffsetTakeTheDataAreaOver) {
     expected[40] = 0x00;
     EXPECT_EQ(Hex(Run(old)), Hex(expected));
     EXPECT_TRUE(Boxes().empty()) << "no reading, no report";
+}
+
+TEST_F(Upgrade, SameHashesAtAnotherOffsetWithADamagedEntryTypeAreConverted) {
+    Define(R"json([{"Type": "Editbox Number", "Title": "A", "DefaultState": 1,
+                    "CheckboxDefaultState": true}])json");
+    const Bytes fresh = Create();
+    Bytes old(fresh.begin(), fresh.begin() + 20);
+    old.insert(old.end(), {0xAA, 0xBB, 0xCC, 0xDD});
+    old.insert(old.end(), fresh.begin() + 20, fresh.end());
+    Kestrune::StoreU32(old.data(), uint32_t(old.size()));
+    old[8] = 1;
+    old[16] = 24;
+    Kestrune::StoreU32(old.data() + 24 + 16, uint32_t(old.size()));
+    ASSERT_EQ(old[49], 6) << "the entry's typeId (Editbox Number)";
+    old[49] = 5; // damaged: Editbox String, which the hashes cannot see
+
+    const Bytes converted = Run(old);
+    ASSERT_EQ(converted.size(), fresh.size());
+    EXPECT_EQ(converted[45], 6) << "written with the definition's type, not taken over";
 }
 
 TEST_F(Upgrade, SameHashesWithAnotherPropertyCountAreConverted) {
@@ -147,9 +167,9 @@ TEST_F(Upgrade, SameHashesWithAnotherPropertyCountAreConverted) {
         HashField("a|6 | "),
         HashField("6|"),
         {2, 0, 0, 0, 0x3C, 0, 0, 0},
-        {0x00},                                     // no checkboxes
-        {7, 0, 0, 0, 1, 0, 0},                      // Text: no title, no value
-        {12, 0, 0, 0, 6, 0, 1, 'A', 42, 0, 0, 0},      // A kept
+        {0x00},                                   // no checkboxes
+        {7, 0, 0, 0, 1, 0, 0},                    // Text: no title, no value
+        {12, 0, 0, 0, 6, 0, 1, 'A', 42, 0, 0, 0}, // A kept
     });
     ASSERT_EQ(old.size(), 53u);
     EXPECT_EQ(Hex(Run(old)), Hex(expected));
@@ -171,15 +191,16 @@ const char kPreSmartDefinition[] = R"json([
 ])json";
 
 const Bytes kPreSmartOld = {
-    0x35, 0, 0, 0, 0x35, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, // eHeader, pre-smart
-    0x35, 0x00, 0x00, 0x00,                                           // preSmartSize 53
-    0x41,                                                             // bits 0 and 6
-    'B', 'o', 'b', 0x00,                                              // Name
-    0x2A, 0x00, 0x00, 0x00,                                           // Count 42
-    0x02, 0x00, 0x00, 0x00,                                           // Mode: item 2
-    0x07, 0x00, 0x00, 0x00,                                           // Kind: item 7, gone
-    0x80, 0x02, 0x00, 0x00, 0xE0, 0x01, 0x00, 0x00,                   // Area 640 x 480
-    0x63, 0x00, 0x00, 0x00,                                           // Speed 99
+    0x35, 0,    0,    0,    0x35, 0,    0,    0,    1, 0,
+    0,    0,    7,    0,    0,    0,    0,    0,    0, 0, // eHeader, pre-smart
+    0x35, 0x00, 0x00, 0x00,                               // preSmartSize 53
+    0x41,                                                 // bits 0 and 6
+    'B',  'o',  'b',  0x00,                               // Name
+    0x2A, 0x00, 0x00, 0x00,                               // Count 42
+    0x02, 0x00, 0x00, 0x00,                               // Mode: item 2
+    0x07, 0x00, 0x00, 0x00,                               // Kind: item 7, gone
+    0x80, 0x02, 0x00, 0x00, 0xE0, 0x01, 0x00, 0x00,       // Area 640 x 480
+    0x63, 0x00, 0x00, 0x00,                               // Speed 99
 };
 
 TEST_F(Upgrade, PreSmartDataIsConvertedByteForByte) {
@@ -229,10 +250,9 @@ TEST_F(Upgrade, PreSmartDataCutShortKeepsWhatCameBeforeTheCut) {
         HashField("5|6|7|7|8|12|10|"),
     });
     const Bytes defaultsFromKind = {
-        12, 0, 0, 0, 7, 0, 4, 'K', 'i', 'n', 'd', 'p',
-        19, 0, 0, 0, 8, 0, 4, 'A', 'r', 'e', 'a', 1, 0, 0, 0, 2, 0, 0, 0,
-        16, 0, 0, 0, 12, 0, 5, 'S', 'p', 'e', 'e', 'd', 3, 0, 0, 0,
-        11, 0, 0, 0, 10, 0, 4, 'F', 'l', 'a', 'g',
+        12,  0,   0,   0, 7, 0, 4, 'K', 'i', 'n', 'd', 'p', 19, 0, 0,   0,   8,   0,   4,   'A',
+        'r', 'e', 'a', 1, 0, 0, 0, 2,   0,   0,   0,   16,  0,  0, 0,   12,  0,   5,   'S', 'p',
+        'e', 'e', 'd', 3, 0, 0, 0, 11,  0,   0,   0,   10,  0,  4, 'F', 'l', 'a', 'g',
     };
     const CutCase cases[] = {
         {"ending inside the fourth value", 39,
@@ -266,24 +286,25 @@ TEST_F(Upgrade, PreSmartDataCutShortKeepsWhatCameBeforeTheCut) {
         Kestrune::SetLastUpgradeMarkerForTests(0);
         Bytes old = PreSmartCutTo(c.size);
         EXPECT_EQ(Hex(Run(old)), Hex(c.expected)) << c.name;
-        EXPECT_EQ(Boxes(),
-                  (std::vector<std::string>{std::string("Upgraded properties - Quillmoth | ") + c.box}))
+        EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                               std::string("Upgraded properties - Quillmoth | ") + c.box}))
             << c.name;
     }
 }
 
 const Bytes kSmartOld = {
-    0x98, 0, 0, 0, 0x98, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0, // eHeader
-    '1', 'T', 'S', 'K', 0, 0, 0, 0, 0, 0, 0, 0,                         // another layout
-    0x07, 0x00, 0x00, 0x00, 0x98, 0x00, 0x00, 0x00,                     // 7, 152 bytes
-    0x41,                                                               // bits 0 and 6
-    0x10, 0, 0, 0, 6, 0, 5, 'C', 'o', 'u', 'n', 't', 0x05, 0, 0, 0,
-    0x0E, 0, 0, 0, 5, 0, 5, 'L', 'a', 'b', 'e', 'l', 'h', 'i',
-    0x14, 0, 0, 0, 6, 0, 9, 'O', 'l', 'd', ' ', 'S', 'p', 'e', 'e', 'd', 0x09, 0, 0, 0,
-    0x10, 0, 0, 0, 6, 0, 5, 'W', 'i', 'd', 't', 'h', 0x2C, 0x01, 0, 0,
-    0x0F, 0, 0, 0, 5, 0, 3, 'D', 'u', 'p', 'f', 'i', 'r', 's', 't',
-    0x10, 0, 0, 0, 5, 0, 3, 'd', 'u', 'p', 's', 'e', 'c', 'o', 'n', 'd',
-    0x0E, 0, 0, 0, 10, 0, 7, 'E', 'n', 'a', 'b', 'l', 'e', 'd',
+    0x98, 0,    0,    0,    0x98, 0,    0,    0,    1,   0,   0,   0,   0,    0,   0,    0,
+    20,   0,    0,    0,                                              // eHeader
+    '1',  'T',  'S',  'K',  0,    0,    0,    0,    0,   0,   0,   0, // another layout
+    0x07, 0x00, 0x00, 0x00, 0x98, 0x00, 0x00, 0x00,                   // 7, 152 bytes
+    0x41,                                                             // bits 0 and 6
+    0x10, 0,    0,    0,    6,    0,    5,    'C',  'o', 'u', 'n', 't', 0x05, 0,   0,    0,
+    0x0E, 0,    0,    0,    5,    0,    5,    'L',  'a', 'b', 'e', 'l', 'h',  'i', 0x14, 0,
+    0,    0,    6,    0,    9,    'O',  'l',  'd',  ' ', 'S', 'p', 'e', 'e',  'd', 0x09, 0,
+    0,    0,    0x10, 0,    0,    0,    6,    0,    5,   'W', 'i', 'd', 't',  'h', 0x2C, 0x01,
+    0,    0,    0x0F, 0,    0,    0,    5,    0,    3,   'D', 'u', 'p', 'f',  'i', 'r',  's',
+    't',  0x10, 0,    0,    0,    5,    0,    3,    'd', 'u', 'p', 's', 'e',  'c', 'o',  'n',
+    'd',  0x0E, 0,    0,    0,    10,   0,    7,    'E', 'n', 'a', 'b', 'l',  'e', 'd',
 };
 
 const char kSmartDefinition[] = R"json([
@@ -328,8 +349,8 @@ TEST_F(Upgrade, SmartDataIsConvertedByteForByte) {
 
 TEST_F(Upgrade, AnEmptyOldBlockGivesEveryDefault) {
     Define(R"json([{"Type": "Editbox Number", "Title": "A", "DefaultState": 3}])json");
-    Bytes old = {40, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0,
-                 '1', 'T', 'S', 'K', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0};
+    Bytes old = {40,  0,   0,   0,   40, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0,
+                 '1', 'T', 'S', 'K', 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 0, 0};
     const Bytes result = Run(old);
     ASSERT_EQ(result.size(), 53u);
     EXPECT_EQ(Hex(result.data() + 41, 12), "0C 00 00 00 06 00 01 41 03 00 00 00");
@@ -357,11 +378,12 @@ TEST_F(Upgrade, NoReaderThatCanTakePartIsShownAndKeepsTheOldData) {
         const std::vector<std::string> boxes = Boxes();
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_EQ(boxes[0].substr(0, 16), "Property error -");
-        EXPECT_EQ(boxes[1], quiet ? "Property reading error - Quillmoth | Setting up Quillmoth object "
-                                    "properties from JSON failed."
-                                  : "Property conversion error - Quillmoth | All Quillmoth property "
-                                    "readers have failed. Your property data is corrupt beyond "
-                                    "recovery or reset. Please re-add the object to frame.");
+        EXPECT_EQ(boxes[1],
+                  quiet ? "Property reading error - Quillmoth | Setting up Quillmoth object "
+                          "properties from JSON failed."
+                        : "Property conversion error - Quillmoth | All Quillmoth property "
+                          "readers have failed. Your property data is corrupt beyond "
+                          "recovery or reset. Please re-add the object to frame.");
     }
 }
 
@@ -415,11 +437,11 @@ TEST_F(Upgrade, AReaderSpentInTheValuePassStillGivesCheckboxStates) {
                     "CheckboxDefaultState": false},
                    {"Type": "Editbox Number", "Title": "A", "DefaultState": 1,
                     "CheckboxDefaultState": false}])json");
-    Bytes old = {31, 0, 0, 0, 31, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                 31, 0, 0, 0,  // preSmartSize
-                 0x03,         // K and A checked
-                 7, 0, 0, 0,   // K: item 7
-                 0x2A, 0x00};  // A: two of four bytes
+    Bytes old = {31,   0,   0, 0, 31, 0, 0, 0, 1,  0, 0, 0,
+                 0,    0,   0, 0, 0,  0, 0, 0, 31, 0, 0, 0, // preSmartSize
+                 0x03,                                      // K and A checked
+                 7,    0,   0, 0,                           // K: item 7
+                 0x2A, 0x00};                               // A: two of four bytes
     const Bytes result = Run(old);
     ASSERT_EQ(result.size(), 62u);
     EXPECT_EQ(Hex(result.data() + 40, 22),
@@ -434,8 +456,9 @@ TEST_F(Upgrade, AnOffsetOutsideTheBlockFallsBackTo20WithAWarning) {
         uint8_t offset[2];
         const char* box;
     } cases[] = {
-        {{8, 0}, "Old Kestrune props - Quillmoth | No offset found. Falling back to default. "
-                 "Resetting properties recommended."},
+        {{8, 0},
+         "Old Kestrune props - Quillmoth | No offset found. Falling back to default. "
+         "Resetting properties recommended."},
         {{0x00, 0x01}, "Kestrune offset invalid - Quillmoth | Offset is too high!"},
     };
     for (const Case& c : cases) {

@@ -36,7 +36,7 @@ struct ConvertedData {
 
 // Asks the readers for every property of context.jsonProperties: Initialise on each
 // candidate (in order), the value pass, the checkbox pass. False when no reader could be
-// set up or the chain ran empty (shown as the Part's texts); the caller returns null then.
+// set up (shown in a box) or the chain ran empty; the caller returns null then.
 // A property no reader answers still gets an entry, with an empty value, so the block
 // stays consistent. Only properties that have a checkbox (a Checkbox, or a
 // "CheckboxDefaultState") get a bit; answers for the others are ignored.

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
+#include <utility>
 #include <random>
 
 namespace Session {

@@ -1,11 +1,9 @@
 // The EDITDATA size of a new object, from hand-written "Properties" lists.
 #include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
-#include "framework/json/json.h"
-#include "framework/json/language.h"
 #include "framework/json/language_testing.h"
 #include "framework/properties/editdata_size.h"
 #include "platform/sim/sim_control.h"
+#include "tests/unit/support/framework_definition.h"
 
 #include <gtest/gtest.h>
 
@@ -36,17 +34,9 @@ class EditDataSize : public ::testing::Test {
     }
 
     uint16_t SizeOf(const std::string& properties) {
-        std::string text =
-            "{\"Identifier\": \"QMTH\", \"UK English\": {\"About\": {\"Name\": \"Q\"}";
-        if (!properties.empty()) text += ", \"Properties\": " + properties;
-        text += "}}";
-        char error[256] = {};
-        Kestrune::json_value* root =
-            Kestrune::ParseJSON(text.c_str(), text.size(), error, sizeof error);
-        EXPECT_NE(root, nullptr) << error << "\n" << text;
-        sdk_.reset(new Tarn::SDK(root));
-        Tarn::SDKPointer = sdk_.get();
-        Kestrune::ResetLanguageCache();
+        if (!TestSupport::InstallDefinition(sdk_,
+                                            TestSupport::DefinitionWithProperties(properties)))
+            return 0;
         return Kestrune::GetEDITDATASizeFromJSON();
     }
 

@@ -3,6 +3,7 @@
 #include "framework/json/language_testing.h"
 #include "framework/properties/editdata_size.h"
 #include "platform/sim/sim_control.h"
+#include "tests/unit/support/box_texts.h"
 #include "tests/unit/support/framework_definition.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::string Narrow(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text)
-        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    return out;
-}
 
 // A bare framework object over a definition whose one language block holds properties
 // (the text after "Properties": , or nothing for none).
@@ -40,12 +34,7 @@ class EditDataSize : public ::testing::Test {
         return Kestrune::GetEDITDATASizeFromJSON();
     }
 
-    std::vector<std::string> Boxes() const {
-        std::vector<std::string> out;
-        for (const Sim::BoxRecord& box : Sim::Boxes())
-            out.push_back(Narrow(box.title) + " | " + Narrow(box.text));
-        return out;
-    }
+    std::vector<std::string> Boxes() const { return TestSupport::BoxTexts(); }
 
     std::unique_ptr<Tarn::SDK> sdk_;
 };

@@ -2,6 +2,8 @@
 // texts of values.
 #include "simhost/sim_property_sheet.h"
 
+#include "framework/properties/property_types.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -171,35 +173,7 @@ std::vector<SimPropertyRow> InsertedPropertyRows(const SimHost& host) {
 }
 
 std::string SimPropertyTypeName(uint16_t code) {
-    static const char* const names[] = {"!Start item",
-                                        "Text",
-                                        "Folder",
-                                        "FolderEnd",
-                                        "Edit button",
-                                        "Editbox String",
-                                        "Editbox Number",
-                                        "Combo Box",
-                                        "Size",
-                                        "Color",
-                                        "Checkbox",
-                                        "Edit slider",
-                                        "Edit spin",
-                                        "Edit direction",
-                                        "Group",
-                                        "!List button",
-                                        "Editbox File",
-                                        "Font",
-                                        "Custom",
-                                        "Editbox Image File",
-                                        "Combo Box Button",
-                                        "Editbox Float",
-                                        "Editbox String Multiline",
-                                        "Image List",
-                                        "Combo Box Icons",
-                                        "URL button",
-                                        "Editbox Folder",
-                                        "Edit spin float"};
-    if (code < sizeof names / sizeof names[0]) return names[code];
+    if (code < Kestrune::kPropertyTypeCount) return Kestrune::PropertyTypeNames[code];
     return "custom (" + std::to_string(code) + ")";
 }
 

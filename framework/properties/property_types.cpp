@@ -5,37 +5,6 @@
 
 namespace Kestrune {
 
-const char* const PropertyTypeNames[kPropertyTypeCount] = {
-    "!Start item",
-    "Text",
-    "Folder",
-    "FolderEnd",
-    "Edit button",
-    "Editbox String",
-    "Editbox Number",
-    "Combo Box",
-    "Size",
-    "Color",
-    "Checkbox",
-    "Edit slider",
-    "Edit spin",
-    "Edit direction",
-    "Group",
-    "!List button",
-    "Editbox File",
-    "Font",
-    "Custom",
-    "Editbox Image File",
-    "Combo Box Button",
-    "Editbox Float",
-    "Editbox String Multiline",
-    "Image List",
-    "Combo Box Icons",
-    "URL button",
-    "Editbox Folder",
-    "Edit spin float",
-};
-
 namespace {
 
 bool IsOneOf(uint32_t code, std::initializer_list<uint32_t> codes) {

@@ -45,7 +45,37 @@ constexpr size_t kPropertyTypeCount = 28;
 constexpr uint32_t kHostTypeBase = 1000;
 
 // Index = type code. Names starting with '!' are reserved and never valid in a definition.
-extern const char* const PropertyTypeNames[kPropertyTypeCount];
+// Defined in the header so that the stand-in host names types without the framework.
+inline constexpr const char* PropertyTypeNames[kPropertyTypeCount] = {
+    "!Start item",
+    "Text",
+    "Folder",
+    "FolderEnd",
+    "Edit button",
+    "Editbox String",
+    "Editbox Number",
+    "Combo Box",
+    "Size",
+    "Color",
+    "Checkbox",
+    "Edit slider",
+    "Edit spin",
+    "Edit direction",
+    "Group",
+    "!List button",
+    "Editbox File",
+    "Font",
+    "Custom",
+    "Editbox Image File",
+    "Combo Box Button",
+    "Editbox Float",
+    "Editbox String Multiline",
+    "Image List",
+    "Combo Box Icons",
+    "URL button",
+    "Editbox Folder",
+    "Edit spin float",
+};
 
 // The code of a usable type name (1 to 27), or -1 for a reserved, unknown or null name.
 int32_t PropertyTypeFromName(const char* name);

@@ -11,6 +11,7 @@
 #include "framework/core/sdk.h"
 #include "framework/runtime/entry_json.h"
 #include "framework/runtime/extension_base.h"
+#include "framework/runtime/host_codes.h"
 #include "framework/runtime/param_reader.h"
 #include "framework/runtime/run_data_slot.h"
 
@@ -31,19 +32,6 @@ namespace {
 using Kestrune::kRecordCodesWord;
 using Kestrune::kRecordFlagsWord;
 using Kestrune::kRecordFloatFlagsWord;
-
-constexpr uint16_t kCodeObject = 1;
-constexpr uint16_t kCodeTime = 2;
-constexpr uint16_t kCodeNumber = 22;
-constexpr uint16_t kCodeComparison = 23;
-constexpr uint16_t kCodeNewDirection = 29;
-constexpr uint16_t kCodeFilename = 40;
-constexpr uint16_t kCodeText = 45;
-constexpr uint16_t kCodeStringComparison = 46;
-constexpr int16_t kExpCodeNumber = 1;
-constexpr int16_t kExpCodeText = 3;
-constexpr uint16_t kReturnText = 1;
-constexpr uint16_t kReturnFloat = 2;
 
 // The linked function of an ID, or null for one beyond the table or not linked.
 inline const LinkedFunction* Linked(const std::vector<LinkedFunction>& links, int32_t id) {

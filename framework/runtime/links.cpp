@@ -5,24 +5,12 @@
 #include "framework/core/module_state.h"
 #include "framework/core/sdk.h"
 #include "framework/runtime/entry_json.h"
+#include "framework/runtime/host_codes.h"
 #include "host/host_records.h"
 
 namespace Tarn {
 
 namespace {
-
-constexpr uint16_t kCodeObject = 1;
-constexpr uint16_t kCodeTime = 2;
-constexpr uint16_t kCodeNumber = 22;
-constexpr uint16_t kCodeComparison = 23;
-constexpr uint16_t kCodeNewDirection = 29;
-constexpr uint16_t kCodeFilename = 40;
-constexpr uint16_t kCodeText = 45;
-constexpr uint16_t kCodeStringComparison = 46;
-constexpr int16_t kExpCodeNumber = 1;
-constexpr int16_t kExpCodeText = 3;
-constexpr uint16_t kReturnText = 1;
-constexpr uint16_t kReturnFloat = 2;
 
 struct KindTexts {
     const char16_t* title;

@@ -1,38 +1,11 @@
 // The linked module's folder lives in the simulated OS: files are written there and
 // boxes come from its record.
+#include "framework/core/diagnostics.h"
 #include "platform/os.h"
 #include "platform/sim/sim_control.h"
 #include "simhost/module_staging.h"
 
 namespace {
-
-std::string Utf8(const std::u16string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t code = text[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        if (code < 0x80) {
-            out += char(code);
-        } else if (code < 0x800) {
-            out += char(0xC0 | (code >> 6));
-            out += char(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += char(0xE0 | (code >> 12));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        } else {
-            out += char(0xF0 | (code >> 18));
-            out += char(0x80 | ((code >> 12) & 0x3F));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
-    }
-    return out;
-}
 
 bool IsSeparator(char16_t c) {
     return c == u'\\' || c == u'/';
@@ -67,7 +40,7 @@ int32_t Respond(const Sim::BoxRecord& box) {
 
 StagedModule::~StagedModule() {
     for (const std::u16string& path : placed_)
-        Sim::RemovePath(Utf8(path));
+        Sim::RemovePath(Kestrune::WideToUtf8(path));
 }
 
 std::u16string StagedModule::Stage(const std::u16string& modulePath,
@@ -82,7 +55,7 @@ std::u16string StagedModule::Stage(const std::u16string& modulePath,
     }
     for (const SimHostFile& file : files) {
         const std::u16string path = Join(folder, file.name);
-        Sim::SetFile(Utf8(path), file.bytes);
+        Sim::SetFile(Kestrune::WideToUtf8(path), file.bytes);
         placed_.push_back(path);
     }
     return modulePath;

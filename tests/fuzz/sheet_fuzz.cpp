@@ -4,16 +4,12 @@
 // read or write outside it is a sanitizer report; an undamaged block must stay consistent
 // through every edit, which aborts when it does not.
 #include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
-#include "framework/json/json.h"
-#include "framework/json/language.h"
-#include "framework/json/language_testing.h"
 #include "framework/properties/build_editdata.h"
 #include "framework/properties/editdata_format.h"
-#include "framework/properties/property_definitions.h"
 #include "host/exports.h"
 #include "platform/os.h"
 #include "platform/sim/sim_control.h"
+#include "tests/fuzz/framework_harness.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,22 +19,12 @@
 #include <vector>
 
 using namespace Kestrune;
+using FuzzHarness::Check;
+using FuzzHarness::Input;
+
+extern const char kHarnessName[] = "sheet_fuzz";
 
 namespace {
-
-void Check(bool promise, const char* what) {
-    if (!promise) {
-        std::fprintf(stderr, "sheet_fuzz: broken invariant: %s\n", what);
-        std::abort();
-    }
-}
-
-struct Input {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t Byte() { return at < size ? data[at++] : 0; }
-};
 
 // One of each kind of value the sheet edits.
 const char kDefinition[] = R"json({"Identifier": "QMTH", "UK English": {"About": {"Name": "Q"},
@@ -139,7 +125,7 @@ void ValidateConsistent() {
     Check(offset == currentSize, "the entries fill the block");
 }
 
-Tarn::SDK* sdk = nullptr;
+FuzzHarness::Framework* framework = nullptr; // for the process's life
 std::vector<uint8_t> fresh; // a new object's EDITDATA
 
 } // namespace
@@ -148,13 +134,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Sim::Reset();
     ModuleHandle = Sim::kModule;
     RunMode = RunModes::Editor;
-    char error[256];
-    json_value* root = ParseJSON(kDefinition, sizeof kDefinition - 1, error, sizeof error);
-    Check(root != nullptr, "the harness's definition parses");
-    sdk = new Tarn::SDK(root);
-    Tarn::SDKPointer = sdk;
-    ResetLanguageCache();
-    BuildPropertyDefinitions();
+    framework = new FuzzHarness::Framework(kDefinition);
     void* handle = Properties::BuildEditData(nullptr, nullptr);
     Check(handle != nullptr, "the definition makes an object");
     const uint8_t* p = static_cast<const uint8_t*>(Os::GlobalLockBlock(handle));

@@ -5,19 +5,15 @@
 // block, which aborts.
 #include "framework/core/environment.h"
 #include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
-#include "framework/json/json.h"
-#include "framework/json/language.h"
-#include "framework/json/language_testing.h"
 #include "framework/properties/build_editdata.h"
 #include "framework/properties/editdata_format.h"
-#include "framework/properties/property_definitions.h"
 #include "framework/properties/property_types.h"
 #include "framework/properties/upgrade_testing.h"
 #include "framework/services/settings.h"
 #include "host/exports.h"
 #include "platform/os.h"
 #include "platform/sim/sim_control.h"
+#include "tests/fuzz/framework_harness.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -27,22 +23,12 @@
 #include <vector>
 
 using namespace Kestrune;
+using FuzzHarness::Check;
+using FuzzHarness::Input;
+
+extern const char kHarnessName[] = "upgrade_fuzz";
 
 namespace {
-
-void Check(bool promise, const char* what) {
-    if (!promise) {
-        std::fprintf(stderr, "upgrade_fuzz: broken invariant: %s\n", what);
-        std::abort();
-    }
-}
-
-struct Input {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t Byte() { return at < size ? data[at++] : 0; }
-};
 
 const char* const kTypes[] = {
     "Editbox String", "Editbox Number", "Combo Box",     "Size",
@@ -81,26 +67,12 @@ std::string Definition(Input& in) {
     return out + "]";
 }
 
-struct Framework {
-    Tarn::SDK* sdk = nullptr;
-    explicit Framework(const std::string& properties) {
-        const std::string text =
-            "{\"Identifier\": \"QMTH\", \"UK English\": {\"About\": {\"Name\": "
-            "\"Q\"}, \"Properties\": " +
-            properties + "}}";
-        char error[256];
-        json_value* root = ParseJSON(text.c_str(), text.size(), error, sizeof error);
-        Check(root != nullptr, "the harness's definition parses");
-        sdk = new Tarn::SDK(root);
-        Tarn::SDKPointer = sdk;
-        ResetLanguageCache();
-        BuildPropertyDefinitions();
-    }
-    ~Framework() {
-        Tarn::SDKPointer = nullptr;
-        delete sdk;
-        ResetLanguageCache();
-    }
+// The framework with this "Properties" array in a definition of its own.
+struct Framework : FuzzHarness::Framework {
+    explicit Framework(const std::string& properties)
+        : FuzzHarness::Framework("{\"Identifier\": \"QMTH\", \"UK English\": {\"About\": {\"Name\": "
+                                 "\"Q\"}, \"Properties\": " +
+                                 properties + "}}") {}
 };
 
 std::vector<uint8_t> Take(void* handle) {

@@ -15,36 +15,18 @@ int Prepare(Invocation& invocation) {
 
 int Check(Session& session) {
     const std::vector<std::string>& args = session.invocation->args;
-    std::string error;
-    void* edPtr = LoadEditDataFile(session.host, args[0], error);
-    if (!edPtr) {
-        Err("mfxhost: " + error + "\n");
-        return kExitModuleFailure;
-    }
-    const std::vector<SimPropertyRow> rows = SheetRows(session, edPtr);
-    const SimPropertyRow* row = FindRow(rows, args[1]);
-    int result = kExitSuccess;
-    if (!row) {
-        Err("mfxhost: no property is titled \"" + args[1] + "\"\n");
-        result = kExitUsage;
-    } else if (!row->HasCheckbox()) {
-        Err("mfxhost: \"" + args[1] + "\" has no checkbox\n");
-        result = kExitUsage;
-    } else {
-        Host::MainRecord* record = session.host.Record();
-        const int32_t before = session.module.GetPropCheck(record, edPtr, row->propId);
-        session.module.SetPropCheck(record, edPtr, row->propId, args[2] == "on" ? 1 : 0);
-        const int32_t after = session.module.GetPropCheck(record, edPtr, row->propId);
-        Out(args[1] + ": " + (before ? "on" : "off") + " -> " + (after ? "on" : "off") + "\n");
-        if (!WriteFileBytes(args[0], EditDataBytes(session.host, edPtr))) {
-            Err("mfxhost: cannot write " + args[0] + "\n");
-            result = kExitModuleFailure;
-        } else {
-            Out("written to " + args[0] + "\n");
+    return EditRowOfFile(session, args[0], args[1], [&](void*& edPtr, const SimPropertyRow& row) {
+        if (!row.HasCheckbox()) {
+            Err("mfxhost: \"" + args[1] + "\" has no checkbox\n");
+            return kExitUsage;
         }
-    }
-    session.host.FreeEditData(edPtr);
-    return result;
+        Host::MainRecord* record = session.host.Record();
+        const int32_t before = session.module.GetPropCheck(record, edPtr, row.propId);
+        session.module.SetPropCheck(record, edPtr, row.propId, args[2] == "on" ? 1 : 0);
+        const int32_t after = session.module.GetPropCheck(record, edPtr, row.propId);
+        Out(args[1] + ": " + (before ? "on" : "off") + " -> " + (after ? "on" : "off") + "\n");
+        return WriteBack(args[0], EditDataBytes(session.host, edPtr), "");
+    });
 }
 
 } // namespace

@@ -209,4 +209,32 @@ std::string ShownValue(Session& session, void* edPtr, const SimPropertyRow& row)
     return text;
 }
 
+int EditRowOfFile(Session& session, const std::string& path, const std::string& title,
+                  const RowEdit& edit) {
+    std::string error;
+    void* edPtr = LoadEditDataFile(session.host, path, error);
+    if (!edPtr) {
+        Err("mfxhost: " + error + "\n");
+        return kExitModuleFailure;
+    }
+    const std::vector<SimPropertyRow> rows = SheetRows(session, edPtr);
+    const SimPropertyRow* row = FindRow(rows, title);
+    int result = kExitUsage;
+    if (!row)
+        Err("mfxhost: no property is titled \"" + title + "\"\n");
+    else
+        result = edit(edPtr, *row);
+    session.host.FreeEditData(session.host.CurrentEditData(edPtr));
+    return result;
+}
+
+int WriteBack(const std::string& path, const std::string& bytes, const std::string& note) {
+    if (!WriteFileBytes(path, bytes)) {
+        Err("mfxhost: cannot write " + path + "\n");
+        return kExitModuleFailure;
+    }
+    Out("written to " + path + note + "\n");
+    return kExitSuccess;
+}
+
 } // namespace Mfxhost

@@ -6,6 +6,7 @@
 #include "simhost/sim_property_sheet.h"
 #include "tools/mfxhost/session.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,16 @@ std::vector<SimPropertyRow> SheetRows(Session& session, void* edPtr);
 const SimPropertyRow* FindRow(const std::vector<SimPropertyRow>& rows, const std::string& title);
 // What the sheet shows for a row's value: GetPropValue, described and released.
 std::string ShownValue(Session& session, void* edPtr, const SimPropertyRow& row);
+
+// One edit of a saved file's row: loads path, finds the row titled title and calls edit,
+// which may move the block (edPtr follows it); the block is freed afterwards. Prints why
+// and answers kExitModuleFailure when the file cannot be loaded, kExitUsage when no row
+// has the title; else edit's answer.
+using RowEdit = std::function<int(void*& edPtr, const SimPropertyRow& row)>;
+int EditRowOfFile(Session& session, const std::string& path, const std::string& title,
+                  const RowEdit& edit);
+// Writes bytes back to path and prints "written to PATH" and the note; kExitModuleFailure
+// after a message when the file cannot be written.
+int WriteBack(const std::string& path, const std::string& bytes, const std::string& note);
 
 } // namespace Mfxhost

@@ -14,44 +14,29 @@ int Prepare(Invocation& invocation) {
 
 int Set(Session& session) {
     const std::vector<std::string>& args = session.invocation->args;
-    std::string error;
-    void* edPtr = LoadEditDataFile(session.host, args[0], error);
-    if (!edPtr) {
-        Err("mfxhost: " + error + "\n");
-        return kExitModuleFailure;
-    }
-    const std::vector<SimPropertyRow> rows = SheetRows(session, edPtr);
-    const SimPropertyRow* row = FindRow(rows, args[1]);
-    int result = kExitSuccess;
-    SimHostValue value;
-    if (!row) {
-        Err("mfxhost: no property is titled \"" + args[1] + "\"\n");
-        result = kExitUsage;
-    } else if (row->IsCheckbox()) {
-        Err("mfxhost: \"" + args[1] + "\" is a checkbox: use check\n");
-        result = kExitUsage;
-    } else if (!PropValueFromText(*row, args[2], &value, &error)) {
-        Err("mfxhost: " + error + "\n");
-        result = kExitUsage;
-    } else {
+    return EditRowOfFile(session, args[0], args[1], [&](void*& edPtr, const SimPropertyRow& row) {
+        SimHostValue value;
+        std::string error;
+        if (row.IsCheckbox()) {
+            Err("mfxhost: \"" + args[1] + "\" is a checkbox: use check\n");
+            return kExitUsage;
+        }
+        if (!PropValueFromText(row, args[2], &value, &error)) {
+            Err("mfxhost: " + error + "\n");
+            return kExitUsage;
+        }
         const std::string before = EditDataBytes(session.host, edPtr);
-        Out(args[1] + ": " + ShownValue(session, edPtr, *row));
-        session.module.SetPropValue(session.host.Record(), edPtr, row->propId, value.Object());
+        Out(args[1] + ": " + ShownValue(session, edPtr, row));
+        session.module.SetPropValue(session.host.Record(), edPtr, row.propId, value.Object());
         edPtr = session.host.CurrentEditData(edPtr);
-        Out(" -> " + ShownValue(session, edPtr, *row) + "\n");
+        Out(" -> " + ShownValue(session, edPtr, row) + "\n");
         const std::string after = EditDataBytes(session.host, edPtr);
         if (after == before) {
             Err("mfxhost: the EDITDATA did not change; " + args[0] + " is left as it was\n");
-            result = kExitModuleFailure;
-        } else if (!WriteFileBytes(args[0], after)) {
-            Err("mfxhost: cannot write " + args[0] + "\n");
-            result = kExitModuleFailure;
-        } else {
-            Out("written to " + args[0] + " (" + std::to_string(after.size()) + " bytes)\n");
+            return kExitModuleFailure;
         }
-    }
-    session.host.FreeEditData(session.host.CurrentEditData(edPtr));
-    return result;
+        return WriteBack(args[0], after, " (" + std::to_string(after.size()) + " bytes)");
+    });
 }
 
 } // namespace

@@ -1,16 +1,24 @@
 // Replaces the global allocation operators of this test program so that a test can make
-// C++ allocations fail from a chosen one on. All of them go through malloc and free, so the
-// sanitizers see one consistent allocator.
+// C++ allocations fail from a chosen one on, or one large allocation on any thread. All of
+// them go through malloc and free, so the sanitizers see one consistent allocator.
 #include "failing_new.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 // Allocations that still succeed; negative: no limit.
 long remaining = -1;
+std::atomic<std::size_t> failAtLeast{0}; // 0: no large allocation is armed to fail
+std::atomic<bool> armedFailed{false};
 
 void* Allocate(std::size_t size) {
+    std::size_t armed = failAtLeast.load();
+    if (armed != 0 && size >= armed && failAtLeast.compare_exchange_strong(armed, 0)) {
+        armedFailed = true;
+        return nullptr;
+    }
     if (remaining == 0) return nullptr;
     if (remaining > 0) --remaining;
     return std::malloc(size ? size : 1);
@@ -24,6 +32,13 @@ void* AllocateOrThrow(std::size_t size) {
 namespace FailingNew {
 void FailAllocationsAfter(long successes) {
     remaining = successes;
+}
+void FailNextAllocationOfAtLeast(std::size_t bytes) {
+    armedFailed = false;
+    failAtLeast = bytes;
+}
+bool ArmedFailureHappened() {
+    return armedFailed;
 }
 } // namespace FailingNew
 

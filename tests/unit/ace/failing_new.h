@@ -1,6 +1,9 @@
 // Memory that runs out on request: this test program's allocation operators fail from a
-// chosen allocation on (failing_new.cpp, compiled once into each program that uses it).
+// chosen allocation on, or once at a large one (failing_new.cpp, compiled once into each
+// program that uses it).
 #pragma once
+
+#include <cstddef>
 
 namespace FailingNew {
 
@@ -16,5 +19,11 @@ struct NoMemory {
     NoMemory(const NoMemory&) = delete;
     NoMemory& operator=(const NoMemory&) = delete;
 };
+
+// The next C++ allocation of at least bytes, on any thread, fails (once) with
+// std::bad_alloc.
+void FailNextAllocationOfAtLeast(std::size_t bytes);
+// Whether the failure FailNextAllocationOfAtLeast armed has happened.
+bool ArmedFailureHappened();
 
 } // namespace FailingNew

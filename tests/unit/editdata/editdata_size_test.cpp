@@ -1,11 +1,10 @@
 // The EDITDATA size of a new object, from hand-written "Properties" lists.
 #include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
-#include "framework/json/json.h"
-#include "framework/json/language.h"
 #include "framework/json/language_testing.h"
 #include "framework/properties/editdata_size.h"
 #include "platform/sim/sim_control.h"
+#include "tests/unit/support/box_texts.h"
+#include "tests/unit/support/framework_definition.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::string Narrow(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text)
-        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    return out;
-}
 
 // A bare framework object over a definition whose one language block holds properties
 // (the text after "Properties": , or nothing for none).
@@ -36,26 +28,13 @@ class EditDataSize : public ::testing::Test {
     }
 
     uint16_t SizeOf(const std::string& properties) {
-        std::string text =
-            "{\"Identifier\": \"QMTH\", \"UK English\": {\"About\": {\"Name\": \"Q\"}";
-        if (!properties.empty()) text += ", \"Properties\": " + properties;
-        text += "}}";
-        char error[256] = {};
-        Kestrune::json_value* root =
-            Kestrune::ParseJSON(text.c_str(), text.size(), error, sizeof error);
-        EXPECT_NE(root, nullptr) << error << "\n" << text;
-        sdk_.reset(new Tarn::SDK(root));
-        Tarn::SDKPointer = sdk_.get();
-        Kestrune::ResetLanguageCache();
+        if (!TestSupport::InstallDefinition(sdk_,
+                                            TestSupport::DefinitionWithProperties(properties)))
+            return 0;
         return Kestrune::GetEDITDATASizeFromJSON();
     }
 
-    std::vector<std::string> Boxes() const {
-        std::vector<std::string> out;
-        for (const Sim::BoxRecord& box : Sim::Boxes())
-            out.push_back(Narrow(box.title) + " | " + Narrow(box.text));
-        return out;
-    }
+    std::vector<std::string> Boxes() const { return TestSupport::BoxTexts(); }
 
     std::unique_ptr<Tarn::SDK> sdk_;
 };

@@ -5,6 +5,7 @@
 #include "host/exports.h"
 #include "platform/sim/sim_control.h"
 #include "simhost/surfaces/sim_surfaces.h"
+#include "tests/unit/support/box_texts.h"
 #include "tests/unit/support/update_check_off.h"
 
 #include <gtest/gtest.h>
@@ -54,20 +55,8 @@ struct TestHost {
 constexpr const char* kDefinitionBeside = "C:\\Fusion\\Extensions\\Unicode\\Quillmoth.json";
 constexpr const char* kIconBeside = "C:\\Fusion\\Extensions\\Unicode\\Quillmoth.png";
 
-inline std::string Narrow(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text)
-        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    return out;
-}
-
-// "title | text" of every box, in order.
-inline std::vector<std::string> BoxTexts() {
-    std::vector<std::string> out;
-    for (const Sim::BoxRecord& box : Sim::Boxes())
-        out.push_back(Narrow(box.title) + " | " + Narrow(box.text));
-    return out;
-}
+using TestSupport::BoxTexts;
+using TestSupport::Narrow;
 
 class EntryFixture : public ::testing::Test {
   protected:

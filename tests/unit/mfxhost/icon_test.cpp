@@ -2,52 +2,26 @@
 // draws it, with the label of the update the (loopback) server announced.
 #include "host/surfaces.h"
 #include "simhost/surfaces/sim_surfaces.h"
+#include "tests/unit/mfxhost/mfxhost_process.h"
 
-#include <gtest/gtest.h>
-
-#include <climits>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-std::string MfxhostPath() {
-    char self[PATH_MAX] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, length > 0 ? size_t(length) : 0);
-    return path.substr(0, path.rfind('/') + 1) + "mfxhost";
-}
+using MfxhostTest::ReadAll;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-class IconCommand : public ::testing::Test {
+class IconCommand : public MfxhostTest::CommandTest {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/mfxhost_icon_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
     void TearDown() override {
         Mmfs2_DeleteSurface(image_);
-        std::system(("rm -rf '" + folder_ + "'").c_str());
+        CommandTest::TearDown();
     }
 
     int Run(const std::string& arguments) {
-        const int status = std::system(
-            (MfxhostPath() + " " + arguments + " >" + folder_ + "/out 2>" + folder_ + "/err")
-                .c_str());
-        out_ = ReadAll(folder_ + "/out");
-        err_ = ReadAll(folder_ + "/err");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const MfxhostTest::Result result = CommandTest::Run(arguments);
+        out_ = result.out;
+        err_ = result.err;
+        return result.exitCode;
     }
 
     // The PNG read back through the stand-in's image import.
@@ -62,7 +36,7 @@ class IconCommand : public ::testing::Test {
         return image_;
     }
 
-    std::string folder_, out_, err_;
+    std::string out_, err_;
     Host::Surface* image_ = nullptr;
 };
 

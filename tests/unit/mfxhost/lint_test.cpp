@@ -1,61 +1,15 @@
 // mfxhost lint, run as its own process on definitions written for each case: the linked
 // module loads each file as its Quillmoth.json, so every case gets a fresh module.
-#include <gtest/gtest.h>
+#include "tests/unit/mfxhost/mfxhost_process.h"
 
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-// The unit tests and mfxhost share the build's bin folder.
-std::string MfxhostPath() {
-    char self[PATH_MAX] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, length > 0 ? size_t(length) : 0);
-    return path.substr(0, path.rfind('/') + 1) + "mfxhost";
-}
+using MfxhostTest::ReadAll;
+using MfxhostTest::Result;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-struct Result {
-    int exitCode;
-    std::string out, err;
-};
-
-class Lint : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/mfxhost_lint_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
-
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const std::string path = folder_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    Result Run(const std::string& arguments) {
-        const std::string out = folder_ + "/out", err = folder_ + "/err";
-        const int status =
-            std::system((MfxhostPath() + " " + arguments + " >" + out + " 2>" + err).c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
-    }
-
-    std::string folder_;
-};
+class Lint : public MfxhostTest::CommandTest {};
 
 // One language block with these members.
 std::string Block(const std::string& members) {

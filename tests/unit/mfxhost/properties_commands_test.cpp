@@ -2,60 +2,21 @@
 // case: the dump and the file of a new object, the sheet, and edits written back.
 #include "tests/unit/properties/editdata_bytes.h"
 
-#include <gtest/gtest.h>
+#include "tests/unit/mfxhost/mfxhost_process.h"
 
-#include <climits>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-std::string MfxhostPath() {
-    char self[PATH_MAX] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, length > 0 ? size_t(length) : 0);
-    return path.substr(0, path.rfind('/') + 1) + "mfxhost";
-}
+using MfxhostTest::ReadAll;
+using MfxhostTest::Result;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-struct Result {
-    int exitCode;
-    std::string out, err;
-};
-
-class PropertyCommands : public ::testing::Test {
+class PropertyCommands : public MfxhostTest::CommandTest {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/mfxhost_props_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
-
-    std::string Path(const std::string& name) const { return folder_ + "/" + name; }
-    std::string Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-        return Path(name);
-    }
     // The mode is a built application: no update check runs in the background.
-    Result Run(const std::string& arguments) {
-        const std::string out = Path("out"), err = Path("err");
-        const int status = std::system(
-            (MfxhostPath() + " --mode app " + arguments + " >" + out + " 2>" + err).c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
+    Result Run(const std::string& arguments) const {
+        return CommandTest::Run("--mode app " + arguments);
     }
-
-    std::string folder_;
 };
 
 std::string AsText(const PropertiesTest::Bytes& bytes) {

@@ -1,30 +1,13 @@
 // mfxhost run, as its own process: a frame with one object on the embedded definition,
 // and on a definition whose entry the Extension cannot link.
-#include <gtest/gtest.h>
+#include "tests/unit/mfxhost/mfxhost_process.h"
 
-#include <climits>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-std::string Beside(const std::string& name) {
-    char self[PATH_MAX] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, length > 0 ? size_t(length) : 0);
-    return path.substr(0, path.rfind('/') + 1) + name;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using MfxhostTest::ReadAll;
 
 size_t Count(const std::string& text, const std::string& part) {
     size_t count = 0;
@@ -33,24 +16,16 @@ size_t Count(const std::string& text, const std::string& part) {
     return count;
 }
 
-class RunCommand : public ::testing::Test {
+class RunCommand : public MfxhostTest::CommandTest {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/mfxhost_run_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
     int Run(const std::string& arguments) {
-        const int status = std::system((Beside("mfxhost") + " " + arguments + " >" + folder_ +
-                                        "/out 2>" + folder_ + "/err")
-                                           .c_str());
-        out = ReadAll(folder_ + "/out");
-        err = ReadAll(folder_ + "/err");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const MfxhostTest::Result result = CommandTest::Run(arguments);
+        out = result.out;
+        err = result.err;
+        return result.exitCode;
     }
 
-    std::string folder_, out, err;
+    std::string out, err;
 };
 
 TEST_F(RunCommand, PrintsEveryResultWithItsFlags) {

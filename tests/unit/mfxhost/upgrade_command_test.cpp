@@ -1,34 +1,12 @@
 // mfxhost upgrade OLD NEW, run as its own process on old EDITDATA files written here.
-#include <gtest/gtest.h>
+#include "tests/unit/mfxhost/mfxhost_process.h"
 
-#include <climits>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-std::string MfxhostPath() {
-    char self[PATH_MAX] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, length > 0 ? size_t(length) : 0);
-    return path.substr(0, path.rfind('/') + 1) + "mfxhost";
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-struct Result {
-    int exitCode;
-    std::string out, err;
-};
+using MfxhostTest::ReadAll;
+using MfxhostTest::Result;
 
 const char kDefinition[] = R"json({"Identifier": "QMTH", "UK English": {"About": {"Name": "Q"},
   "Properties": [
@@ -44,32 +22,17 @@ const std::string kOld("\x21\0\0\0\x21\0\0\0\x01\0\0\0\0\0\0\0\0\0\0\0"
                        "\x07\0\0\0",
                        33);
 
-class UpgradeCommand : public ::testing::Test {
+class UpgradeCommand : public MfxhostTest::CommandTest {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/mfxhost_upgrade_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        ASSERT_NO_FATAL_FAILURE(CommandTest::SetUp());
         definition_ = Write("definition.json", kDefinition);
     }
-    void TearDown() override { std::system(("rm -rf '" + folder_ + "'").c_str()); }
-
-    std::string Write(const std::string& name, const std::string& bytes) {
-        const std::string path = folder_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
+    Result Run(const std::string& arguments) const {
+        return CommandTest::Run("upgrade " + arguments + " --definition '" + definition_ + "'");
     }
-    Result Run(const std::string& arguments) {
-        const std::string out = folder_ + "/out", err = folder_ + "/err";
-        const int status = std::system((MfxhostPath() + " upgrade " + arguments +
-                                        " --definition '" + definition_ + "' >" + out + " 2>" +
-                                        err)
-                                           .c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
-    }
-    bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
-    std::string folder_, definition_;
+    std::string definition_;
 };
 
 TEST_F(UpgradeCommand, ConvertsWritesAndListsWhatWasCopiedAndReset) {

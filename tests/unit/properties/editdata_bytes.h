@@ -10,8 +10,9 @@ namespace PropertiesTest {
 
 using Bytes = std::vector<uint8_t>;
 
-inline std::string Hex(const uint8_t* p, size_t size) {
+inline std::string Hex(const void* data, size_t size) {
     static const char digits[] = "0123456789ABCDEF";
+    const uint8_t* p = static_cast<const uint8_t*>(data);
     std::string out;
     for (size_t i = 0; i < size; ++i) {
         if (i) out += ' ';

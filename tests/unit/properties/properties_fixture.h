@@ -5,13 +5,11 @@
 
 #include "framework/core/diagnostics.h"
 #include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
-#include "framework/json/json.h"
-#include "framework/json/language.h"
 #include "framework/json/language_testing.h"
 #include "framework/properties/property_definitions.h"
 #include "platform/sim/sim_control.h"
 #include "tests/unit/properties/editdata_bytes.h"
+#include "tests/unit/support/framework_definition.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +18,20 @@
 #include <vector>
 
 namespace PropertiesTest {
+
+// Every box so far as "title | text", the title without its " - Quillmoth".
+inline std::vector<std::string> BoxLines() {
+    std::vector<std::string> out;
+    const std::string suffix = " - Quillmoth";
+    for (const Sim::BoxRecord& box : Sim::Boxes()) {
+        std::string title = Kestrune::WideToUtf8(box.title);
+        if (title.size() >= suffix.size() &&
+            title.compare(title.size() - suffix.size(), suffix.size(), suffix) == 0)
+            title.resize(title.size() - suffix.size());
+        out.push_back(title + " | " + Kestrune::WideToUtf8(box.text));
+    }
+    return out;
+}
 
 class DefinitionTest : public ::testing::Test {
   protected:
@@ -35,35 +47,13 @@ class DefinitionTest : public ::testing::Test {
 
     // properties: the JSON text after "Properties": , or empty for no such key.
     void Define(const std::string& properties, bool keepBoxes = false) {
-        Tarn::SDKPointer = nullptr;
-        sdk_.reset();
-        std::string text =
-            "{\"Identifier\": \"QMTH\", \"UK English\": {\"About\": {\"Name\": \"Q\"}";
-        if (!properties.empty()) text += ", \"Properties\": " + properties;
-        text += "}}";
-        char error[256] = {};
-        Kestrune::json_value* root =
-            Kestrune::ParseJSON(text.c_str(), text.size(), error, sizeof error);
-        ASSERT_NE(root, nullptr) << error << "\n" << text;
-        sdk_.reset(new Tarn::SDK(root));
-        Tarn::SDKPointer = sdk_.get();
-        Kestrune::ResetLanguageCache();
+        ASSERT_TRUE(TestSupport::InstallDefinition(
+            sdk_, TestSupport::DefinitionWithProperties(properties)));
         Kestrune::BuildPropertyDefinitions();
         if (!keepBoxes) Sim::ClearBoxes();
     }
 
-    std::vector<std::string> Boxes() const {
-        std::vector<std::string> out;
-        const std::string suffix = " - Quillmoth";
-        for (const Sim::BoxRecord& box : Sim::Boxes()) {
-            std::string title = Kestrune::WideToUtf8(box.title);
-            if (title.size() >= suffix.size() &&
-                title.compare(title.size() - suffix.size(), suffix.size(), suffix) == 0)
-                title.resize(title.size() - suffix.size());
-            out.push_back(title + " | " + Kestrune::WideToUtf8(box.text));
-        }
-        return out;
-    }
+    std::vector<std::string> Boxes() const { return BoxLines(); }
 
     const Kestrune::HostPropertyEntry* Table() const { return sdk_->EdittimeProperties; }
     // Rows before the terminator.

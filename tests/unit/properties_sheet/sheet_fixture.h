@@ -70,18 +70,7 @@ class Sheet : public ::testing::Test {
         std::memcpy(edPtr, bytes.data(), bytes.size());
     }
 
-    std::vector<std::string> Boxes() const {
-        std::vector<std::string> out;
-        const std::string suffix = " - Quillmoth";
-        for (const Sim::BoxRecord& box : Sim::Boxes()) {
-            std::string title = Kestrune::WideToUtf8(box.title);
-            if (title.size() >= suffix.size() &&
-                title.compare(title.size() - suffix.size(), suffix.size(), suffix) == 0)
-                title.resize(title.size() - suffix.size());
-            out.push_back(title + " | " + Kestrune::WideToUtf8(box.text));
-        }
-        return out;
-    }
+    std::vector<std::string> Boxes() const { return PropertiesTest::BoxLines(); }
 
     // What GetPropValue answers, as the sheet shows it ("<none>" for null), released.
     std::string Value(void* edPtr, uint32_t id) {

@@ -1,7 +1,7 @@
 // The update check against a real HTTP server on loopback, through the simulated OS's
 // POSIX sockets: the request bytes, every answer the server can give, the quiet and the
 // reported errors, the opt-out, and the thread's start and end.
-#include "tests/unit/update/one_failing_new.h"
+#include "tests/unit/ace/failing_new.h"
 #include "tests/unit/update/update_fixture.h"
 
 #include "framework/services/update_response.h"
@@ -331,9 +331,9 @@ TEST_F(UpdateCheck, CrashGuardLogsAndReleasesEverything) {
     LoopbackServer server(Ok("Major Update:\n" + Big('y', 3 << 20)));
     RouteTo(server.Port());
     Sim::ClearDebugLines();
-    OneFailingNew::FailNextAllocationOfAtLeast(1 << 20); // the growing response
+    FailingNew::FailNextAllocationOfAtLeast(1 << 20); // the growing response
     EXPECT_EQ(1u, Kestrune::UpdateCheckThread(nullptr));
-    ASSERT_TRUE(OneFailingNew::Failed());
+    ASSERT_TRUE(FailingNew::ArmedFailureHappened());
     EXPECT_EQ(Kind::Pending, Status().kind) << "kind keeps the value it had";
     EXPECT_EQ(std::string(kLogBeforeAnswer) + "Caught a crash. Aborting update.", Status().log);
     const std::vector<Sim::DebugLine> lines = Sim::DebugLines();

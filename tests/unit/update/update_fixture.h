@@ -12,6 +12,7 @@
 #include "framework/services/update_status.h"
 #include "host/exports.h"
 #include "platform/sim/sim_control.h"
+#include "tests/unit/support/box_texts.h"
 #include "tests/unit/support/update_check_off.h"
 #include "tests/unit/update/loopback_server.h"
 
@@ -22,20 +23,8 @@
 
 namespace UpdateTest {
 
-inline std::string Narrow(const std::u16string& text) {
-    std::string out;
-    for (char16_t c : text)
-        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    return out;
-}
-
-// "title | text" of every box, in order.
-inline std::vector<std::string> BoxTexts() {
-    std::vector<std::string> out;
-    for (const Sim::BoxRecord& box : Sim::Boxes())
-        out.push_back(Narrow(box.title) + " | " + Narrow(box.text));
-    return out;
-}
+using TestSupport::BoxTexts;
+using TestSupport::Narrow;
 
 // An answer with status 200 and this body.
 inline std::string Ok(const std::string& body) {

@@ -5,15 +5,14 @@
 #include "framework/core/environment.h"
 #include "framework/core/environment_testing.h"
 #include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
-#include "framework/json/json.h"
-#include "framework/json/language.h"
 #include "framework/json/language_testing.h"
 #include "framework/properties/property_definitions.h"
 #include "framework/properties/property_reader.h"
 #include "framework/services/settings.h"
 #include "framework/services/settings_testing.h"
 #include "platform/sim/sim_control.h"
+#include "tests/unit/properties/editdata_bytes.h"
+#include "tests/unit/support/framework_definition.h"
 
 #include <gtest/gtest.h>
 
@@ -28,22 +27,8 @@ inline std::string Narrow(const std::u16string& text) {
     return Kestrune::WideToUtf8(text);
 }
 
-using Bytes = std::vector<uint8_t>;
-
-inline std::string Hex(const void* data, size_t size) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i) {
-        if (i) out += ' ';
-        out += digits[p[i] >> 4];
-        out += digits[p[i] & 15];
-    }
-    return out;
-}
-inline std::string Hex(const Bytes& bytes) {
-    return Hex(bytes.data(), bytes.size());
-}
+using PropertiesTest::Bytes;
+using PropertiesTest::Hex;
 
 class DefinitionFixture : public ::testing::Test {
   protected:
@@ -64,18 +49,8 @@ class DefinitionFixture : public ::testing::Test {
     // properties: the JSON text of the "Properties" array. Builds the property table and
     // hashes too, as the module's initialisation does.
     void Define(const std::string& properties) {
-        Tarn::SDKPointer = nullptr;
-        sdk_.reset();
-        std::string text = "{\"Identifier\": \"QMTH\", \"UK English\": {\"About\": {\"Name\": "
-                           "\"Q\"}, \"Properties\": " +
-                           properties + "}}";
-        char error[256] = {};
-        Kestrune::json_value* root =
-            Kestrune::ParseJSON(text.c_str(), text.size(), error, sizeof error);
-        ASSERT_NE(root, nullptr) << error << "\n" << text;
-        sdk_.reset(new Tarn::SDK(root));
-        Tarn::SDKPointer = sdk_.get();
-        Kestrune::ResetLanguageCache();
+        ASSERT_TRUE(TestSupport::InstallDefinition(
+            sdk_, TestSupport::DefinitionWithProperties(properties)));
         Kestrune::BuildPropertyDefinitions();
         Sim::ClearBoxes();
     }

@@ -28,8 +28,6 @@ namespace {
 enum : unsigned char {
     kClassWhite = 1,      // space, tab, carriage return, line feed
     kClassStringStop = 2, // double quote, backslash, zero
-    kClassNumber = 4,     // a byte that can continue a valid number
-    kClassDigit = 8,
 };
 
 struct ByteTables {
@@ -50,17 +48,12 @@ constexpr ByteTables MakeByteTables() {
     t.classes[static_cast<unsigned char>('"')] |= kClassStringStop;
     t.classes[static_cast<unsigned char>('\\')] |= kClassStringStop;
     t.classes[0] |= kClassStringStop;
-    for (int c = '0'; c <= '9'; ++c) {
-        t.classes[c] |= kClassNumber | kClassDigit;
+    for (int c = '0'; c <= '9'; ++c)
         t.hex[c] = static_cast<signed char>(c - '0');
-    }
     for (int c = 'a'; c <= 'f'; ++c)
         t.hex[c] = static_cast<signed char>(c - 'a' + 10);
     for (int c = 'A'; c <= 'F'; ++c)
         t.hex[c] = static_cast<signed char>(c - 'A' + 10);
-    const char others[] = "+-.eE";
-    for (int i = 0; others[i] != '\0'; ++i)
-        t.classes[static_cast<unsigned char>(others[i])] |= kClassNumber;
     return t;
 }
 
@@ -71,9 +64,6 @@ inline bool IsWhite(unsigned char c) {
 }
 inline bool IsStringStop(unsigned char c) {
     return (kBytes.classes[c] & kClassStringStop) != 0;
-}
-inline bool IsNumberByte(unsigned char c) {
-    return (kBytes.classes[c] & kClassNumber) != 0;
 }
 inline bool IsDigit(unsigned char c) {
     return static_cast<unsigned>(c - '0') < 10u;

@@ -1,7 +1,7 @@
 // The real DLL: a copy of the module in a temporary folder of its own, and its
 // MessageBoxW import pointed at the caller's responder.
-#include "simhost/module_staging.h"
 #include "simhost/dll/import_slot.h"
+#include "simhost/module_staging.h"
 
 #include <atomic>
 #include <chrono>
@@ -12,12 +12,7 @@
 
 namespace fs = std::filesystem;
 
-extern "C" __declspec(dllimport) int __attribute__((stdcall))
-VirtualProtect(void* address, size_t size, uint32_t protect, uint32_t* oldProtect);
-
 namespace {
-
-constexpr uint32_t kPageReadWrite = 0x04;
 
 std::string Utf8(const fs::path& path) {
     return path.u8string();
@@ -27,56 +22,6 @@ bool WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return bool(out);
-}
-
-// ---------------------------------------------------------------------------------
-// The import table of a loaded PE32 image
-// ---------------------------------------------------------------------------------
-
-uint32_t Read32(const uint8_t* at) {
-    uint32_t value;
-    std::memcpy(&value, at, 4);
-    return value;
-}
-uint16_t Read16(const uint8_t* at) {
-    uint16_t value;
-    std::memcpy(&value, at, 2);
-    return value;
-}
-
-bool SameAsciiIgnoringCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        const char x = *a >= 'A' && *a <= 'Z' ? char(*a - 'A' + 'a') : *a;
-        const char y = *b >= 'A' && *b <= 'Z' ? char(*b - 'A' + 'a') : *b;
-        if (x != y) return false;
-    }
-    return *a == *b;
-}
-
-// The import address slot of dll!function in the loaded image, or null.
-void** ImportSlot(void* module, const char* dll, const char* function) {
-    const uint8_t* base = static_cast<const uint8_t*>(module);
-    if (!base || Read16(base) != 0x5A4D) return nullptr; // "MZ"
-    const uint8_t* nt = base + Read32(base + 0x3C);
-    if (Read32(nt) != 0x00004550 || Read16(nt + 24) != 0x10B) return nullptr; // PE32
-    const uint32_t importRva = Read32(nt + 24 + 96 + 8);
-    if (importRva == 0) return nullptr;
-    for (const uint8_t* descriptor = base + importRva; Read32(descriptor + 12) != 0;
-         descriptor += 20) {
-        if (!SameAsciiIgnoringCase(reinterpret_cast<const char*>(base + Read32(descriptor + 12)),
-                                   dll))
-            continue;
-        const uint32_t names = Read32(descriptor), addresses = Read32(descriptor + 16);
-        if (names == 0) return nullptr;
-        for (uint32_t i = 0;; ++i) {
-            const uint32_t entry = Read32(base + names + 4 * i);
-            if (entry == 0) break;
-            if (!(entry & 0x80000000u) &&
-                std::strcmp(reinterpret_cast<const char*>(base + entry + 2), function) == 0)
-                return reinterpret_cast<void**>(const_cast<uint8_t*>(base) + addresses + 4 * i);
-        }
-    }
-    return nullptr;
 }
 
 SimHostBoxResponder gResponder = nullptr;
@@ -152,24 +97,18 @@ std::u16string StagedModule::Stage(const std::u16string& modulePath,
 }
 
 bool SimHostRouteBoxes(void* module, SimHostBoxResponder responder, std::string& error) {
-    void** slot = ImportSlot(module, "user32.dll", "MessageBoxW");
+    void** slot = SimHostImportSlot(module, "user32.dll", "MessageBoxW");
     if (!slot) {
         error = "the module does not import MessageBoxW";
         return false;
     }
     gResponder = responder;
     if (*slot == reinterpret_cast<void*>(&RoutedMessageBox)) return true;
-    uint32_t oldProtect = 0;
-    if (!VirtualProtect(slot, sizeof(void*), kPageReadWrite, &oldProtect)) {
+    void* original = *slot;
+    if (!SimHostWriteImportSlot(slot, reinterpret_cast<void*>(&RoutedMessageBox))) {
         error = "the module's import table cannot be written";
         return false;
     }
-    gOriginalMessageBox = *slot;
-    *slot = reinterpret_cast<void*>(&RoutedMessageBox);
-    VirtualProtect(slot, sizeof(void*), oldProtect, &oldProtect);
+    gOriginalMessageBox = original;
     return true;
-}
-
-void** SimHostImportSlot(void* module, const char* dll, const char* function) {
-    return ImportSlot(module, dll, function);
 }

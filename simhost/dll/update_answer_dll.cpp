@@ -9,14 +9,10 @@
 #include <cstring>
 #include <thread>
 
-extern "C" __declspec(dllimport) int __attribute__((stdcall))
-VirtualProtect(void* address, size_t size, uint32_t protect, uint32_t* oldProtect);
-
 namespace {
 
 using Winsock::Socket;
 
-constexpr uint32_t kPageReadWrite = 0x04;
 constexpr int kWaitMs = 10000; // the server gives up after this without a connection
 
 std::atomic<uint16_t> gPort{0};
@@ -42,13 +38,10 @@ bool PointImport(void* module, const char* function, void* replacement, std::str
         error = std::string("the module does not import ") + function;
         return false;
     }
-    uint32_t oldProtect = 0;
-    if (!VirtualProtect(slot, sizeof(void*), kPageReadWrite, &oldProtect)) {
+    if (!SimHostWriteImportSlot(slot, replacement)) {
         error = "the module's import table cannot be written";
         return false;
     }
-    *slot = replacement;
-    VirtualProtect(slot, sizeof(void*), oldProtect, &oldProtect);
     return true;
 }
 

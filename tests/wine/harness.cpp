@@ -1,6 +1,8 @@
 // The Wine test harness: records, import patching, folders, the host record, the module.
 #include "tests/wine/harness.h"
 
+#include "simhost/dll/import_slot.h"
+
 #include "tests/wine/win32_api.h"
 
 #include <atomic>
@@ -70,86 +72,26 @@ void QueueBoxAnswers(std::vector<int32_t> answers) {
 }
 
 // ---------------------------------------------------------------------------------
-// Import patching: walks the loaded image's import descriptors (PE32 layout)
+// Import patching, through the import slots simhost finds
 // ---------------------------------------------------------------------------------
 
 namespace {
 
-uint32_t Read32(const uint8_t* at) {
-    uint32_t value;
-    std::memcpy(&value, at, 4);
-    return value;
-}
-uint16_t Read16(const uint8_t* at) {
-    uint16_t value;
-    std::memcpy(&value, at, 2);
-    return value;
-}
-
-bool SameNameIgnoringCase(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        char x = *a, y = *b;
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return *a == *b;
-}
-
-constexpr uint32_t kOrdinalFlag = 0x80000000u;
-
-// Finds the import address table slot of dll!function or dll!#ordinal.
-void** FindImportSlot(void* module, const char* dll, const char* function, uint16_t ordinal) {
-    if (!module) return nullptr;
-    const uint8_t* base = static_cast<const uint8_t*>(module);
-    if (Read16(base) != 0x5A4D) return nullptr; // "MZ"
-    const uint8_t* nt = base + Read32(base + 0x3C);
-    if (Read32(nt) != 0x00004550) return nullptr; // "PE\0\0"
-    const uint8_t* optional = nt + 24;
-    if (Read16(optional) != 0x10B) return nullptr;        // PE32
-    const uint32_t importRva = Read32(optional + 96 + 8); // data directory 1: imports
-    if (importRva == 0) return nullptr;
-    for (const uint8_t* descriptor = base + importRva; Read32(descriptor + 12) != 0;
-         descriptor += 20) {
-        const char* name = reinterpret_cast<const char*>(base + Read32(descriptor + 12));
-        if (!SameNameIgnoringCase(name, dll)) continue;
-        const uint32_t lookupRva = Read32(descriptor); // the names survive binding here
-        const uint32_t addressRva = Read32(descriptor + 16);
-        if (lookupRva == 0) return nullptr;
-        for (uint32_t i = 0;; ++i) {
-            const uint32_t entry = Read32(base + lookupRva + 4 * i);
-            if (entry == 0) break;
-            bool match;
-            if (entry & kOrdinalFlag)
-                match = !function && (entry & 0xFFFF) == ordinal;
-            else
-                match = function &&
-                        std::strcmp(reinterpret_cast<const char*>(base + entry + 2), function) == 0;
-            if (match)
-                return reinterpret_cast<void**>(const_cast<uint8_t*>(base) + addressRva + 4 * i);
-        }
-    }
-    return nullptr;
-}
-
+// The slot's old value, or null when there is no slot or it cannot be written.
 void* Replace(void** slot, void* replacement) {
     if (!slot) return nullptr;
-    uint32_t oldProtect = 0;
-    if (!VirtualProtect(slot, sizeof(void*), Win32::kPageReadWrite, &oldProtect)) return nullptr;
     void* old = *slot;
-    *slot = replacement;
-    VirtualProtect(slot, sizeof(void*), oldProtect, &oldProtect);
-    return old;
+    return SimHostWriteImportSlot(slot, replacement) ? old : nullptr;
 }
 
 } // namespace
 
 void* PatchImport(void* module, const char* dll, const char* function, void* replacement) {
-    return Replace(FindImportSlot(module, dll, function, 0), replacement);
+    return Replace(SimHostImportSlot(module, dll, function), replacement);
 }
 
 void* PatchImportByOrdinal(void* module, const char* dll, uint16_t ordinal, void* replacement) {
-    return Replace(FindImportSlot(module, dll, nullptr, ordinal), replacement);
+    return Replace(SimHostImportSlotByOrdinal(module, dll, ordinal), replacement);
 }
 
 int HookSystemImports(void* module) {

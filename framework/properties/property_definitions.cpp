@@ -68,8 +68,8 @@ uint32_t CurrentPropertyCount() {
 }
 
 bool IsTitleLessType(const char* typeName) {
-    return EqualsNoCase(typeName, "Text") || StartsWithNoCase(typeName, "Folder") ||
-           EqualsNoCase(typeName, "Edit button") || EqualsNoCase(typeName, "Group");
+    // A checkbox stores no value but keeps its title.
+    return IsNoValueType(typeName) && !EqualsNoCase(typeName, "Checkbox");
 }
 
 uint16_t PropertyTypeCodeOf(const json_value& element) {

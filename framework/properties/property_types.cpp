@@ -36,6 +36,11 @@ bool IsNoValueType(const char* name) {
            EqualsNoCase(name, "Group");
 }
 
+bool IsNoValueTypeCode(uint32_t code) {
+    return IsOneOf(
+        code, {kPropText, kPropFolder, kPropFolderEnd, kPropEditButton, kPropCheckbox, kPropGroup});
+}
+
 bool IsConvertibleType(uint32_t storedCode, uint32_t newCode) {
     if (storedCode == newCode) return true;
     // A multi-line text may receive a single-line text, not the reverse.

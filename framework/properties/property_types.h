@@ -86,6 +86,8 @@ bool IsStringType(const char* name, bool comboBoxes);
 // Types that store no value: "Checkbox", "Text", "Folder..." (also FolderEnd), "Edit
 // button", "Group".
 bool IsNoValueType(const char* name);
+// The same test on a type code (Text, Folder, FolderEnd, Edit button, Checkbox, Group).
+bool IsNoValueTypeCode(uint32_t code);
 // Whether a value stored under storedCode may be taken over by a property of newCode.
 bool IsConvertibleType(uint32_t storedCode, uint32_t newCode);
 

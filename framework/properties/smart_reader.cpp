@@ -75,11 +75,6 @@ bool FitsType(const uint8_t* value, uint32_t size, uint32_t newType) {
     return size <= kEditDataMaxValueBytes;
 }
 
-bool IsValueLess(uint32_t code) {
-    return code == kPropText || code == kPropFolder || code == kPropFolderEnd ||
-           code == kPropEditButton || code == kPropCheckbox || code == kPropGroup;
-}
-
 } // namespace
 
 SmartPropertyReader& TheSmartPropertyReader() {
@@ -219,7 +214,7 @@ void SmartPropertyReader::ReadProperty(uint32_t index, ReaderResult& result) {
     const uint8_t* value = view.data + entry.ValueOffset();
     const uint32_t size = entry.ValueSize();
 
-    if (IsValueLess(newType)) {
+    if (IsNoValueTypeCode(newType)) {
         result.SetFound(nullptr, 0, nullptr, c);
         return;
     }

@@ -51,8 +51,8 @@ bool ConvertProperties(UpgradeContext& context, const std::vector<ChainReader>& 
     }
     if (chain.empty()) {
         if (RunMode == RunModes::Quiet)
-            ErrorBox(u"Property reading error", u"Setting up %s object properties from JSON failed.",
-                     ExtensionName);
+            ErrorBox(u"Property reading error",
+                     u"Setting up %s object properties from JSON failed.", ExtensionName);
         else
             ErrorBox(u"Property conversion error",
                      u"All %s property readers have failed. Your property data is corrupt beyond "
@@ -96,8 +96,9 @@ bool ConvertProperties(UpgradeContext& context, const std::vector<ChainReader>& 
             }
             if (result.kind == Error) {
                 const char16_t* text = result.ErrorText();
-                WarningBox(u"Property conversion error", u"%hs converter encountered a failure: "
-                                                         u"%s. Delegating.",
+                WarningBox(u"Property conversion error",
+                           u"%hs converter encountered a failure: "
+                           u"%s. Delegating.",
                            chain[at].name, text && text[0] ? text : u"unknown error");
                 result.ReleaseData();
             }
@@ -155,8 +156,8 @@ bool ConvertProperties(UpgradeContext& context, const std::vector<ChainReader>& 
                 result.ReleaseData();
                 if (result.checkbox >= 0) {
                     TraceLine(u"Prop index %zu (%hs) checkbox read by reader %hs.\n",
-                              static_cast<size_t>(p), AsText((*properties.u.array.values[p])["Title"]),
-                              chain[at].name);
+                              static_cast<size_t>(p),
+                              AsText((*properties.u.array.values[p])["Title"]), chain[at].name);
                     SetCheckboxBit(out.checkboxBytes.data(), p, result.checkbox == 1);
                 }
                 break;
@@ -222,7 +223,8 @@ void* WriteNewEditData(const NewEditDataHeader& header, const uint8_t* data, siz
     blockHead.propCount = static_cast<uint16_t>(header.propCount);
     blockHead.totalSizeBytes = total;
     WriteBlockHead(block + kPropertiesBlockOffset, blockHead);
-    if (dataSize) std::memcpy(block + kPropertiesBlockOffset + kPropertiesHeadBytes, data, dataSize);
+    if (dataSize)
+        std::memcpy(block + kPropertiesBlockOffset + kPropertiesHeadBytes, data, dataSize);
     Os::GlobalUnlockBlock(handle);
     return handle;
 }

@@ -45,7 +45,7 @@ bool ConvertProperties(UpgradeContext& context, const std::vector<ChainReader>& 
 
 // The fields of a new EDITDATA that do not come from the converted data.
 struct NewEditDataHeader {
-    bool creating = true;         // refuses 65535 bytes or more
+    bool creating = true;          // refuses 65535 bytes or more
     uint32_t oldCapacityBytes = 0; // the new capacity is the larger of this and the size
     uint32_t objectId = 0;
     uint32_t propCount = 0;

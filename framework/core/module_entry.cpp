@@ -9,6 +9,8 @@
 #include "framework/json/json.h"
 #include "framework/json/language.h"
 #include "framework/properties/editdata_size.h"
+#include "framework/runtime/run_data_slot.h"
+#include "framework/runtime/run_object.h"
 #include "framework/services/update_check.h"
 #include "host/exports.h"
 #include "platform/os.h"
@@ -21,9 +23,7 @@ namespace Kestrune {
 namespace {
 
 constexpr uint32_t kProcessAttach = 1;
-constexpr uint32_t kObjectFlags = 0x310;
 constexpr uint8_t kObjectPriority = 100;
-constexpr uint16_t kObjectVersion = 2; // Extension::Version
 constexpr uint32_t kUpdateThreadWaitMs = 3000;
 constexpr size_t kParseErrorBytes = 256;
 
@@ -201,10 +201,10 @@ int32_t KESTRUNE_STDCALL GetRunObjectInfos(Host::MainRecord*, Host::RunObjectInf
         info->EditDataSize = 0;
         info->Identifier = 0;
     }
-    info->ObjectFlags = kObjectFlags;
+    info->ObjectFlags = Tarn::kDeclaredObjectFlags;
     info->Priority = kObjectPriority;
     info->Preferences = 0;
-    info->Version = kObjectVersion;
+    info->Version = Tarn::kExtensionVersion;
     return 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include "extension/extension.h"
 #include "framework/core/diagnostics.h"
+#include "framework/properties/editdata_format.h"
 #include "framework/runtime/run_data_slot.h"
 #include "host/exports.h"
 
@@ -18,9 +19,10 @@ Extension* TheExtension(Host::RunData* rd) {
 
 } // namespace
 
-int32_t Tarn::ExtensionVersion() {
-    return Extension::Version;
-}
+static_assert(Tarn::kExtensionVersion == Extension::Version,
+              "the version the host is told is the extension's");
+static_assert(Kestrune::kEditDataVersion == Extension::Version,
+              "EDITDATA is written with the extension's version");
 
 uint32_t KESTRUNE_STDCALL GetRunObjectDataSize(Host::RunHeader*, void*) {
     return kRunDataSize;

@@ -6,7 +6,8 @@
 
 namespace Tarn {
 
-// Extension::Version, for the framework code that reports or compares it.
-int32_t ExtensionVersion();
+// Extension::Version, for the framework code that reports it to the host (the framework
+// cannot see the extension's class; run_object.cpp, which can, checks that they agree).
+constexpr uint16_t kExtensionVersion = 2;
 
 } // namespace Tarn

@@ -5,6 +5,7 @@
 
 #include "framework/core/diagnostics.h"
 #include "framework/core/module_state.h"
+#include "framework/runtime/run_object.h"
 #include "framework/services/settings.h"
 #include "framework/services/update_response.h"
 #include "framework/services/update_status.h"
@@ -18,7 +19,6 @@ Os::Thread* UpdateThreadHandle = nullptr;
 namespace {
 
 // What the request tells the server.
-constexpr int32_t kExtensionBuild = 2; // Extension::Version
 constexpr int32_t kFrameworkBuild = 19;
 constexpr char kBuildConfiguration[] = "Edittime Unicode";
 constexpr char kResourceTag[] = "disabled";
@@ -50,17 +50,6 @@ bool CheckIsDisabled() {
         WithoutSpacesAroundSemicolons(";" + ReadSetting("DisableUpdateCheckFor") + ";");
     return names.find(std::string(";") + ExtensionNameNarrow + ";") != std::string::npos ||
            names.find(";*;") != std::string::npos;
-}
-
-std::string EncodedConfiguration() {
-    std::string out;
-    for (const char c : std::string(kBuildConfiguration)) {
-        if (c == ' ')
-            out += "%20";
-        else
-            out.push_back(c);
-    }
-    return out;
 }
 
 // The socket and Windows Sockets, given back on every way out of the check.
@@ -128,11 +117,12 @@ void RunCheck() {
     AppendUpdateLog("Connected to update server.\n");
 
     const std::string name = PercentEncode(ExtensionNameNarrow);
-    AppendUpdateLog("Sent update request for ext \"" + std::string(ExtensionNameNarrow) +
-                    "\", encoded as \"" + name + "\", build " + std::to_string(kExtensionBuild) +
-                    ", SDK build " + std::to_string(kFrameworkBuild) + ", config " +
-                    EncodedConfiguration() + ", tagging res \"" + PercentEncode(kResourceTag) +
-                    "\", reg \"" + PercentEncode(kRegistrationTag) + "\".\n");
+    AppendUpdateLog(
+        "Sent update request for ext \"" + std::string(ExtensionNameNarrow) + "\", encoded as \"" +
+        name + "\", build " + std::to_string(Tarn::kExtensionVersion) + ", SDK build " +
+        std::to_string(kFrameworkBuild) + ", config " + PercentEncode(kBuildConfiguration) +
+        ", tagging res \"" + PercentEncode(kResourceTag) + "\", reg \"" +
+        PercentEncode(kRegistrationTag) + "\".\n");
     const std::string request = UpdateRequestText();
     error = Os::SendAll(connection.Socket(), request.data(), uint32_t(request.size()));
     if (error != 0) {
@@ -160,10 +150,10 @@ void RunCheck() {
 
 std::string UpdateRequestText() {
     return "GET /storage/kestrune_vercheck.php?ext=" + PercentEncode(ExtensionNameNarrow) +
-           "&build=" + std::to_string(kExtensionBuild) +
+           "&build=" + std::to_string(Tarn::kExtensionVersion) +
            "&sdkBuild=" + std::to_string(kFrameworkBuild) +
-           "&projConfig=" + EncodedConfiguration() + "&tagRes=" + PercentEncode(kResourceTag) +
-           "&tagReg=" + PercentEncode(kRegistrationTag) +
+           "&projConfig=" + PercentEncode(kBuildConfiguration) +
+           "&tagRes=" + PercentEncode(kResourceTag) + "&tagReg=" + PercentEncode(kRegistrationTag) +
            " HTTP/1.1\r\nHost: " + UpdateServerHost() + "\r\nConnection: close\r\n\r\n";
 }
 

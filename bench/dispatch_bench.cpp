@@ -8,9 +8,9 @@
 // host reads one by one) is added to the definition for this program and linked by a
 // subclass. The host here is a minimal one: its string space is a ring buffer, so what
 // is counted is the module's own allocations only.
-#include "extension/extension.h"
-#include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
+#include "extensions/quillmoth/extension.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/sdk.h"
 #include "platform/sim/sim_control.h"
 #include "read_file.h"
 #include "simhost/module_exports.h"
@@ -114,7 +114,7 @@ class BenchExtension : public Extension {
 
 // The shipped definition with one more action of three integer parameters.
 bool BenchDefinition(std::string& definition) {
-    if (!ReadFile(KESTRUNE_SOURCE_DIR "/resources/Quillmoth.json", definition)) return false;
+    if (!ReadFile(KESTRUNE_SOURCE_DIR "/extensions/quillmoth/Quillmoth.json", definition)) return false;
     const std::string last = "[[\"Time\", \"Operation Timeout\"]] }";
     const size_t at = definition.find(last);
     if (at == std::string::npos) return false;
@@ -171,7 +171,7 @@ template <typename Table, typename Direct> Pair Time(Table table, Direct direct)
 int main() {
     std::string definition;
     if (!BenchDefinition(definition)) {
-        std::fprintf(stderr, "dispatch_bench: cannot read resources/Quillmoth.json\n");
+        std::fprintf(stderr, "dispatch_bench: cannot read extensions/quillmoth/Quillmoth.json\n");
         return 1;
     }
     Sim::Reset();

@@ -5,7 +5,7 @@
 //   json_bench [DATA_DIR] [DEFINITION]
 //
 // DATA_DIR defaults to ../shared/bench-data beside the repository (the corpus files
-// missing there are skipped and named), DEFINITION to resources/Quillmoth.json. Each figure is the median of several timed repetitions.
+// missing there are skipped and named), DEFINITION to extensions/quillmoth/Quillmoth.json. Each figure is the median of several timed repetitions.
 #include "bench/read_file.h"
 #include "framework/json/json.h"
 
@@ -121,7 +121,7 @@ bool Nlohmann(const std::string& text) {
 int main(int argc, char** argv) {
     const std::string dataDir = argc > 1 ? argv[1] : KESTRUNE_SOURCE_DIR "/../shared/bench-data";
     const std::string definition =
-        argc > 2 ? argv[2] : KESTRUNE_SOURCE_DIR "/resources/Quillmoth.json";
+        argc > 2 ? argv[2] : KESTRUNE_SOURCE_DIR "/extensions/quillmoth/Quillmoth.json";
 
     // The public corpus is not part of the repository: without it the definition is
     // still measured, and the note says what is missing and where it was looked for.

@@ -13,7 +13,7 @@ data="$root/../shared/bench-data"
 out="$(mktemp -d)"
 printf '%-18s %14s %14s %14s\n' input parse/1 free/1 total/1
 for file in "$data/twitter.json" "$data/citm_catalog.json" "$data/canada.json" \
-    "$root/resources/Quillmoth.json"; do
+    "$root/extensions/quillmoth/Quillmoth.json"; do
     valgrind --tool=callgrind --callgrind-out-file="$out/cg" \
         "$build/bin/json_profile" "$times" "$file" >/dev/null 2>&1
     report="$(callgrind_annotate --inclusive=yes "$out/cg" 2>/dev/null)"

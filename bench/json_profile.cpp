@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         paths.push_back(argv[i]);
     if (paths.empty())
         paths = {data + "twitter.json", data + "citm_catalog.json", data + "canada.json",
-                 KESTRUNE_SOURCE_DIR "/resources/Quillmoth.json"};
+                 KESTRUNE_SOURCE_DIR "/extensions/quillmoth/Quillmoth.json"};
     for (const std::string& path : paths) {
         std::string text;
         if (!ReadFile(path, text)) {

@@ -3,12 +3,12 @@
 // creating the same objects fresh (BuildEditData without old data), in one run.
 // Goals: the upgrade within 3x of creation at 1,000 properties, and near-linear growth
 // (well under 100x from 100 to 1,000 properties).
-#include "framework/core/environment.h"
-#include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
+#include "framework/base/paths.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/sdk.h"
 #include "framework/json/json.h"
-#include "framework/json/language.h"
-#include "framework/json/language_testing.h"
+#include "framework/definition/language.h"
+#include "framework/definition/language_testing.h"
 #include "framework/properties/build_editdata.h"
 #include "framework/properties/property_definitions.h"
 #include "host/exports.h"
@@ -117,7 +117,7 @@ int main() {
         std::vector<uint8_t> old;
         {
             Framework before(Definition(count, false));
-            old = Take(Properties::BuildEditData(nullptr, nullptr));
+            old = Take(Properties::BuildEditData(nullptr));
         }
         old[8] = 1; // written by an older build
         Framework after(Definition(count, true));
@@ -126,7 +126,7 @@ int main() {
 
         size_t size = 0;
         const double create = Median([&] {
-            void* handle = Properties::BuildEditData(&record, nullptr);
+            void* handle = Properties::BuildEditData(&record);
             size = Take(handle).size();
         });
         std::vector<uint8_t> copy;

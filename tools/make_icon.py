@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws resources/Icon.png: a clipboard with a moth resting on its sheet.
+"""Draws extensions/quillmoth/Icon.png: a clipboard with a moth resting on its sheet.
 
 The host wants 32x32, 8-bit RGB without alpha (colour type 2); the background colour
 doubles as the editor's transparent colour, so it must not appear inside the picture.
@@ -76,6 +76,6 @@ def png(pixels):
 
 
 if __name__ == "__main__":
-    out = sys.argv[1] if len(sys.argv) > 1 else "resources/Icon.png"
+    out = sys.argv[1] if len(sys.argv) > 1 else "extensions/quillmoth/Icon.png"
     with open(out, "wb") as f:
         f.write(png(draw()))

@@ -1,10 +1,10 @@
 // ACEInfoRecord construction and the parameter-type tables.
 #include "framework/ace/ace_records.h"
 
-#include "framework/core/ascii_text.h"
-#include "framework/core/diagnostics.h"
-#include "framework/core/sdk.h"
-#include "framework/json/language.h"
+#include "framework/base/ascii_text.h"
+#include "framework/base/diagnostics.h"
+#include "framework/definition/sdk.h"
+#include "framework/definition/language.h"
 
 #include <cstdlib>
 #include <string>

@@ -5,8 +5,8 @@
 #include "framework/ace/editor_menus.h"
 
 #include "framework/ace/editor_menus_testing.h"
-#include "framework/core/ascii_text.h"
-#include "framework/core/diagnostics.h"
+#include "framework/base/ascii_text.h"
+#include "framework/base/diagnostics.h"
 #include "platform/os.h"
 
 #include <cstdlib>

@@ -4,11 +4,11 @@
 // whole character and terminated. IDs and parameter indexes are signed 16-bit: a
 // negative or out-of-range one reads as a missing entry, hence an empty text.
 #include "framework/ace/editor_menus.h"
-#include "framework/core/diagnostics.h"
-#include "framework/core/environment.h"
-#include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
-#include "framework/json/language.h"
+#include "framework/base/diagnostics.h"
+#include "framework/base/host_compat.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/sdk.h"
+#include "framework/definition/language.h"
 #include "host/exports.h"
 
 #include <new>

@@ -1,14 +1,13 @@
 // BuildEditData: the reader chain and the writing of a new EDITDATA.
 #include "framework/properties/build_editdata.h"
 
-#include "framework/core/diagnostics.h"
-#include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
+#include "framework/base/diagnostics.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/sdk.h"
 #include "framework/properties/editdata_size.h"
 #include "framework/properties/json_property_reader.h"
 #include "framework/properties/property_definitions.h"
 #include "framework/properties/property_types.h"
-#include "framework/properties/upgrade.h"
 #include "platform/os.h"
 
 #include <algorithm>
@@ -210,7 +209,7 @@ void* WriteNewEditData(const NewEditDataHeader& header, const uint8_t* data, siz
     eHeader head;
     head.extSizeBytes = total;
     head.extCapacityBytes = std::max(total, header.oldCapacityBytes);
-    head.extVersion = kEditDataVersion;
+    head.extVersion = ExtensionVersion;
     head.extObjectId = header.objectId;
     head.extPrivateOffset = kPropertiesBlockOffset;
     WriteEHeader(block, head);
@@ -240,10 +239,9 @@ std::vector<ChainReader> ReaderCandidates() {
     };
 }
 
-void* Build(Host::MainRecord* record, void* oldEditData) {
-    if (oldEditData) return UpgradeStoredEditData(record, oldEditData);
+void* Build() {
     TraceLine(u"UpdateEditStructure called; MFA/old version %u, current/new version %i.\n", 0u,
-              static_cast<int32_t>(kEditDataVersion));
+              static_cast<int32_t>(ExtensionVersion));
     TraceLine(u"Non-smart properties: skipping hash check, since the upgrade to smart "
               u"properties is needed.\n");
 
@@ -265,12 +263,16 @@ void* Build(Host::MainRecord* record, void* oldEditData) {
 
 } // namespace
 
-void* BuildEditData(Host::MainRecord* record, void* oldEditData) {
+void ShowPropertyBuildOutOfMemory() {
+    ErrorBox(u"Property conversion error", u"Ran out of memory while building the object's "
+                                           u"properties.");
+}
+
+void* BuildEditData(Host::MainRecord*) {
     try {
-        return Build(record, oldEditData);
+        return Build();
     } catch (const std::bad_alloc&) {
-        ErrorBox(u"Property conversion error", u"Ran out of memory while building the object's "
-                                               u"properties.");
+        ShowPropertyBuildOutOfMemory();
         return nullptr;
     }
 }

@@ -1,6 +1,6 @@
-// BuildEditData: a new EDITDATA in the current layout, built by asking the property readers
-// property by property. Without old data it builds a new object's EDITDATA from the
-// definition's defaults (only the default reader takes part).
+// BuildEditData: a new object's EDITDATA in the current layout, from the definition's
+// defaults (only the default reader takes part), and the reader chain that the
+// conversion of old data (upgrade.h) shares with it.
 #pragma once
 
 #include "framework/properties/editdata_format.h"
@@ -17,9 +17,10 @@ namespace Kestrune {
 namespace Properties {
 
 // The handle of fixed, zero-initialised global memory holding the new EDITDATA (unlocked;
-// the caller owns it), or null: keep what there is. oldEditData is null when creating; an
-// upgrade whose layout did not change marks it current in place.
-void* BuildEditData(Host::MainRecord* record, void* oldEditData);
+// the caller owns it), or null after a box. Never throws.
+void* BuildEditData(Host::MainRecord* record);
+// The box for memory running out while properties are built or converted.
+void ShowPropertyBuildOutOfMemory();
 
 // One reader of the chain, with the names its messages use.
 struct ChainReader {

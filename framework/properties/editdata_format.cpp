@@ -1,10 +1,10 @@
 // Bounded little-endian access to the persisted EDITDATA format.
 #include "framework/properties/editdata_format.h"
 
-#include "framework/core/diagnostics.h"
-#include "framework/core/module_state.h"
+#include "framework/base/diagnostics.h"
+#include "framework/base/module_state.h"
 #include "framework/json/json.h"
-#include "framework/json/language.h"
+#include "framework/definition/language.h"
 #include "framework/properties/property_types.h"
 
 #include <cstring>

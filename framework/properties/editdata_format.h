@@ -19,8 +19,6 @@ namespace Kestrune {
 // Constants of the layout
 // ---------------------------------------------------------------------------------
 
-// Extension::Version: the EDITDATA version this build writes.
-constexpr uint32_t kEditDataVersion = 2;
 // eHeader, 20 bytes, at offset 0.
 constexpr uint32_t kEHeaderBytes = 20;
 // Where this build puts the Kestrune::Properties block (nothing of the extension's own

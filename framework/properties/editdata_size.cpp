@@ -1,10 +1,10 @@
 // GetEDITDATASizeFromJSON: what the EDITDATA builder will need for a new object.
 #include "framework/properties/editdata_size.h"
 
-#include "framework/core/diagnostics.h"
-#include "framework/core/module_state.h"
+#include "framework/base/diagnostics.h"
+#include "framework/base/module_state.h"
 #include "framework/json/json.h"
-#include "framework/json/language.h"
+#include "framework/definition/language.h"
 #include "framework/properties/property_types.h"
 
 #include <cstring>

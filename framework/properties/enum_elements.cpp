@@ -1,6 +1,6 @@
 // EnumElts: reports every image and font identifier an object's EDITDATA holds, so the
 // host can account for them; the first refusal undoes everything already accepted.
-#include "framework/core/diagnostics.h"
+#include "framework/base/diagnostics.h"
 #include "framework/properties/editdata_format.h"
 #include "framework/properties/property_types.h"
 #include "host/exports.h"

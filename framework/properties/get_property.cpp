@@ -1,9 +1,9 @@
 // GetProperty(): one stored value as a value object for the sheet.
 #include "framework/properties/property_editing.h"
 
-#include "framework/core/ascii_text.h"
-#include "framework/core/diagnostics.h"
-#include "framework/core/module_state.h"
+#include "framework/base/ascii_text.h"
+#include "framework/base/diagnostics.h"
+#include "framework/base/module_state.h"
 #include "framework/properties/prop_values.h"
 #include "framework/properties/property_definitions.h"
 #include "framework/properties/property_types.h"

@@ -1,8 +1,8 @@
 // EditProp: an Image List property's edit button opens the host's image editor (one
 // image) or image-list editor (several), set up from the property's definition, and
 // stores the identifiers the editor answers.
-#include "framework/core/ascii_text.h"
-#include "framework/core/diagnostics.h"
+#include "framework/base/ascii_text.h"
+#include "framework/base/diagnostics.h"
 #include "framework/properties/editdata_format.h"
 #include "framework/properties/property_definitions.h"
 #include "framework/properties/property_editing.h"

@@ -1,9 +1,9 @@
 // JSONPropertyReader: defaults from the definition, in their stored form.
 #include "framework/properties/json_property_reader.h"
 
-#include "framework/core/ascii_text.h"
-#include "framework/core/diagnostics.h"
-#include "framework/core/module_state.h"
+#include "framework/base/ascii_text.h"
+#include "framework/base/diagnostics.h"
+#include "framework/base/module_state.h"
 #include "framework/properties/editdata_format.h"
 #include "framework/properties/property_definitions.h"
 #include "framework/properties/property_types.h"

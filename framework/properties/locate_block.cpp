@@ -1,7 +1,7 @@
 // LocatePropertiesBlock: the block offset of an EDITDATA, with its two fallbacks.
 #include "framework/properties/locate_block.h"
 
-#include "framework/core/diagnostics.h"
+#include "framework/base/diagnostics.h"
 
 namespace Kestrune {
 namespace Properties {

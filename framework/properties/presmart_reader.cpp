@@ -1,8 +1,8 @@
 // The pre-smart reader: steps through a bare value sequence in property order.
 #include "framework/properties/presmart_reader.h"
 
-#include "framework/core/ascii_text.h"
-#include "framework/core/module_state.h"
+#include "framework/base/ascii_text.h"
+#include "framework/base/module_state.h"
 #include "framework/properties/editdata_format.h"
 #include "framework/properties/property_definitions.h"
 #include "framework/properties/property_types.h"

@@ -2,11 +2,11 @@
 // "Properties" of the language in use.
 #include "framework/properties/property_definitions.h"
 
-#include "framework/core/ascii_text.h"
-#include "framework/core/diagnostics.h"
-#include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
-#include "framework/json/language.h"
+#include "framework/base/ascii_text.h"
+#include "framework/base/diagnostics.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/sdk.h"
+#include "framework/definition/language.h"
 #include "framework/properties/property_types.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // property by property, for each value and checkbox state, and the records they share.
 #pragma once
 
-#include "framework/core/diagnostics.h"
+#include "framework/base/diagnostics.h"
 #include "framework/json/json.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The property-sheet exports: the table for the sheet, values, and checkboxes.
-#include "framework/core/diagnostics.h"
-#include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
+#include "framework/base/diagnostics.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/sdk.h"
 #include "framework/properties/property_definitions.h"
 #include "framework/properties/property_editing.h"
 #include "framework/properties/property_types.h"
@@ -112,20 +112,20 @@ Host::PropValue* KESTRUNE_STDCALL GetPropValue(Host::MainRecord*, void* edPtr, u
         eHeader header;
         const EditDataView view = ViewOfHostBlock(edPtr);
         if (!ReadEHeader(view, &header)) return nullptr;
-        if (header.extVersion < kEditDataVersion) {
+        if (header.extVersion < ExtensionVersion) {
             ErrorBox(u"Version upgrade failure",
                      u"Extension version mismatch (MFA is %lu, real ext is %i). Fusion should have "
                      u"called UpdateEditStructure, but didn't.",
                      static_cast<unsigned long>(header.extVersion),
-                     static_cast<int32_t>(kEditDataVersion));
+                     static_cast<int32_t>(ExtensionVersion));
             return nullptr;
         }
-        if (header.extVersion > kEditDataVersion) {
+        if (header.extVersion > ExtensionVersion) {
             ErrorBox(u"Version upgrade failure",
                      u"Extension version mismatch (MFA is %lu, real ext is %i). You should update "
                      u"the %s extension immediately, WITHOUT saving the MFA first.",
                      static_cast<unsigned long>(header.extVersion),
-                     static_cast<int32_t>(kEditDataVersion), ExtensionName);
+                     static_cast<int32_t>(ExtensionVersion), ExtensionName);
             return nullptr;
         }
         if (header.extPrivateOffset == 0) {
@@ -136,7 +136,7 @@ Host::PropValue* KESTRUNE_STDCALL GetPropValue(Host::MainRecord*, void* edPtr, u
                 u"upgrade the extension to smart properties without incrementing "
                 u"Extension::Version?",
                 static_cast<unsigned long>(header.extVersion),
-                static_cast<int32_t>(kEditDataVersion));
+                static_cast<int32_t>(ExtensionVersion));
             return nullptr;
         }
         return GetProperty(view, id);

@@ -2,7 +2,7 @@
 // property code shares. Every name comparison ignores ASCII letter case.
 #pragma once
 
-#include "framework/core/ascii_text.h"
+#include "framework/base/ascii_text.h"
 
 #include <cstddef>
 #include <cstdint>

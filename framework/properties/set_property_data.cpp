@@ -1,8 +1,8 @@
 // SetPropertyData: one property's new value, in place or through the host's reallocation.
 #include "framework/properties/property_editing.h"
 
-#include "framework/core/ascii_text.h"
-#include "framework/core/diagnostics.h"
+#include "framework/base/ascii_text.h"
+#include "framework/base/diagnostics.h"
 #include "framework/properties/editdata_size.h"
 #include "framework/properties/locate_block.h"
 #include "framework/properties/property_definitions.h"

@@ -1,7 +1,7 @@
 // The smart reader: walks the old entry chain once, then matches by title.
 #include "framework/properties/smart_reader.h"
 
-#include "framework/core/ascii_text.h"
+#include "framework/base/ascii_text.h"
 #include "framework/properties/property_definitions.h"
 #include "framework/properties/property_types.h"
 

@@ -2,9 +2,9 @@
 // conversion of old data through the reader chain.
 #include "framework/properties/upgrade.h"
 
-#include "framework/core/diagnostics.h"
-#include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
+#include "framework/base/diagnostics.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/sdk.h"
 #include "framework/properties/build_editdata.h"
 #include "framework/properties/json_property_reader.h"
 #include "framework/properties/locate_block.h"
@@ -14,6 +14,8 @@
 #include "framework/properties/upgrade_report.h"
 #include "host/exports.h"
 #include "host/host_records.h"
+
+#include <new>
 
 namespace Kestrune {
 namespace Properties {
@@ -70,17 +72,17 @@ void* UpgradeStoredEditData(Host::MainRecord* record, void* oldEditData) {
     eHeader old;
     ReadEHeader(view, &old); // the view always holds the 20-byte header
     TraceLine(u"UpdateEditStructure called; MFA/old version %u, current/new version %i.\n",
-              old.extVersion, int32_t(kEditDataVersion));
-    if (old.extVersion == kEditDataVersion) {
+              old.extVersion, int32_t(ExtensionVersion));
+    if (old.extVersion == ExtensionVersion) {
         TraceLine(u"UpdateEditStructure aborting: versions are equivalent.\n");
         return nullptr;
     }
-    if (old.extVersion > kEditDataVersion) {
+    if (old.extVersion > ExtensionVersion) {
         TraceLine(u"UpdateEditStructure warning: MFA version is greater than current version.\n");
         WarningBox(u"Property update warning",
                    u"%s MFA extension version %u is greater than current %s ext version %d. Is the "
                    u"installed extension out of date?",
-                   ExtensionName, old.extVersion, ExtensionName, int32_t(kEditDataVersion));
+                   ExtensionName, old.extVersion, ExtensionName, int32_t(ExtensionVersion));
         return nullptr;
     }
     const Tarn::SDK* sdk = Tarn::SDKPointer;
@@ -116,8 +118,8 @@ void* UpgradeStoredEditData(Host::MainRecord* record, void* oldEditData) {
             if (old.extPrivateOffset == kPropertiesBlockOffset) {
                 TraceLine(u"Prop offsets are same. Replacing extVersion as %i and ignoring "
                           u"difference.",
-                          int32_t(kEditDataVersion));
-                StoreU32(static_cast<uint8_t*>(oldEditData) + kExtVersionAt, kEditDataVersion);
+                          int32_t(ExtensionVersion));
+                StoreU32(static_cast<uint8_t*>(oldEditData) + kExtVersionAt, ExtensionVersion);
                 return nullptr;
             }
             uint32_t start = 0, end = 0;
@@ -151,5 +153,12 @@ void* UpgradeStoredEditData(Host::MainRecord* record, void* oldEditData) {
 } // namespace Kestrune
 
 void* KESTRUNE_STDCALL UpdateEditStructure(Host::MainRecord* record, void* oldEditData) {
-    return Kestrune::Properties::BuildEditData(record, oldEditData);
+    using namespace Kestrune::Properties;
+    if (!oldEditData) return BuildEditData(record);
+    try {
+        return UpgradeStoredEditData(record, oldEditData);
+    } catch (const std::bad_alloc&) {
+        ShowPropertyBuildOutOfMemory();
+        return nullptr;
+    }
 }

@@ -13,13 +13,13 @@ struct MainRecord;
 namespace Kestrune {
 namespace Properties {
 
-// BuildEditData with old data: the handle of the new EDITDATA, or null to keep the old
+// The conversion of old data: the handle of the new EDITDATA, or null to keep the old
 // one (also after marking it current in place when only its version was behind). The
 // old EDITDATA is read only within its extSizeBytes.
 void* UpgradeStoredEditData(Host::MainRecord* record, void* oldEditData);
 
-// "Name (Quillmoth)" from the host's name for the object (call-function code 6), or
-// "Quillmoth" when the host gives none or the same name.
+// "Name (Extension)" from the host's name for the object (call-function code 6), or
+// the extension's name when the host gives none or the same name.
 std::u16string ObjectNameForMessages(Host::MainRecord* record, void* oldEditData);
 
 } // namespace Properties

@@ -1,9 +1,10 @@
 // The upgrade report: the setting, the host's marker and the two boxes.
 #include "framework/properties/upgrade_report.h"
 
-#include "framework/core/diagnostics.h"
+#include "framework/base/diagnostics.h"
+#include "framework/base/module_state.h"
 #include "framework/properties/upgrade_testing.h"
-#include "framework/services/settings.h"
+#include "framework/base/settings.h"
 #include "host/host_records.h"
 
 namespace Kestrune {
@@ -85,7 +86,7 @@ void ReportUpgrade(const Host::MainRecord* record, uint32_t propertyCount,
             InfoBox(u"Upgraded properties",
                     u"Successfully upgraded all %u of %s object properties from ext version %lu "
                     u"to version %i.",
-                    propertyCount, objectName, oldVersion, 2);
+                    propertyCount, objectName, oldVersion, int32_t(ExtensionVersion));
         return;
     }
     const uint32_t count = resetCount < 0 ? 0u : uint32_t(resetCount);
@@ -93,7 +94,7 @@ void ReportUpgrade(const Host::MainRecord* record, uint32_t propertyCount,
             u"Successfully copied %u of %s object properties from ext version %lu to %i.\n\nAlso "
             u"set %zu %s to their default settings, namely:\n%s",
             propertyCount - (count < propertyCount ? count : propertyCount), objectName, oldVersion,
-            2, size_t(count), count == 1 ? u"property" : u"properties", ShownList(resetList));
+            int32_t(ExtensionVersion), size_t(count), count == 1 ? u"property" : u"properties", ShownList(resetList));
 }
 
 } // namespace Kestrune

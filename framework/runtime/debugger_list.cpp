@@ -1,8 +1,8 @@
 // Debugger items: the refresh rule, the 255-character cut and the edit path.
 #include "framework/runtime/debugger_list.h"
 
-#include "framework/core/diagnostics.h"
-#include "framework/core/format.h"
+#include "framework/base/diagnostics.h"
+#include "framework/base/format.h"
 #include "framework/runtime/extension_base.h"
 #include "platform/os.h"
 

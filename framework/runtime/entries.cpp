@@ -6,9 +6,9 @@
 #include "framework/runtime/entries.h"
 
 #include "framework/ace/ace_records.h"
-#include "framework/core/diagnostics.h"
-#include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
+#include "framework/base/diagnostics.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/sdk.h"
 #include "framework/runtime/entry_json.h"
 #include "framework/runtime/extension_base.h"
 #include "framework/runtime/host_codes.h"

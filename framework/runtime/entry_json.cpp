@@ -1,8 +1,8 @@
 // Definition lookups of the run-time code.
 #include "framework/runtime/entry_json.h"
 
-#include "framework/core/diagnostics.h"
-#include "framework/json/language.h"
+#include "framework/base/diagnostics.h"
+#include "framework/definition/language.h"
 
 #include <cstring>
 

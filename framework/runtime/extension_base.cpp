@@ -1,7 +1,7 @@
 // The framework's part of an Extension and the fallbacks of IDs nothing was linked to.
 #include "framework/runtime/extension_base.h"
 
-#include "framework/core/diagnostics.h"
+#include "framework/base/diagnostics.h"
 
 namespace Tarn {
 

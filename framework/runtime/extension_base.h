@@ -21,6 +21,12 @@ class ExtensionBase {
     RunContext Runtime;
     DebuggerList Debugger;
 
+    // What the run-object exports call when the extension's class declares none of its
+    // own: once per frame loop (1: do not call again), and on pause and resume (0).
+    int32_t Handle() { return 1; }
+    int32_t Pause() { return 0; }
+    int32_t Continue() { return 0; }
+
     // What an ID without a linked function runs; each shows its box.
     void UnlinkedAction(int32_t id);
     bool UnlinkedCondition(int32_t id);  // false

@@ -1,9 +1,9 @@
 // Storing a linked function in its slot, after checking it against the entry's record.
 #include "framework/runtime/links.h"
 #include "framework/ace/ace_records.h"
-#include "framework/core/diagnostics.h"
-#include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
+#include "framework/base/diagnostics.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/sdk.h"
 #include "framework/runtime/entry_json.h"
 #include "framework/runtime/host_codes.h"
 #include "host/host_records.h"

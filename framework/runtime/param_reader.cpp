@@ -1,7 +1,7 @@
 // Parameter reads of the Windows host.
 #include "framework/runtime/param_reader.h"
 
-#include "framework/core/diagnostics.h"
+#include "framework/base/diagnostics.h"
 #include "framework/runtime/extension_base.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // RunContext, SelectionContext and the host's object-info list.
 #include "framework/runtime/run_context.h"
 
-#include "framework/core/diagnostics.h"
+#include "framework/base/diagnostics.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The Extension's slot in the run data block, for flags other than the declared ones.
 #include "framework/runtime/run_data_slot.h"
 
-#include "framework/core/diagnostics.h"
+#include "framework/base/diagnostics.h"
 
 #include <cstring>
 

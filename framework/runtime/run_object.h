@@ -1,13 +1,49 @@
-// The one place the framework meets the extension's own class: the run-object exports
-// (run_object.cpp) construct, call and delete the Extension declared in extension/.
+// The one place the framework meets an extension's own class. The run-object exports
+// (run_object.cpp) make, drive and delete the extension's objects through
+// ThisExtensionClass, which each extension's build defines from its class in the code
+// kestrune_add_extension generates; the framework includes no extension header.
 #pragma once
 
+#include "framework/runtime/extension_base.h"
+
 #include <cstdint>
+#include <type_traits>
+
+namespace Host {
+struct RunData;
+}
 
 namespace Tarn {
 
-// Extension::Version, for the framework code that reports it to the host (the framework
-// cannot see the extension's class; run_object.cpp, which can, checks that they agree).
-constexpr uint16_t kExtensionVersion = 2;
+// What the run-object exports need of the extension's class, as plain functions.
+struct ExtensionClass {
+    // new T(rd, edPtr, createRecord); may throw (the export catches it).
+    ExtensionBase* (*create)(Host::RunData* rd, void* edPtr, void* createRecord);
+    void (*destroy)(ExtensionBase* extension); // delete, as the T it was made as
+    int32_t (*handle)(ExtensionBase* extension);
+    int32_t (*pause)(ExtensionBase* extension);
+    int32_t (*resume)(ExtensionBase* extension);
+};
+
+// The table for class T, made when compiling (so it is constant-initialised and ready
+// before any constructor of the module runs).
+template <typename T> constexpr ExtensionClass ClassOf() {
+    static_assert(std::is_base_of<ExtensionBase, T>::value,
+                  "an extension's class derives from Tarn::ExtensionBase");
+    return ExtensionClass{
+        [](Host::RunData* rd, void* edPtr, void* createRecord) -> ExtensionBase* {
+            return new T(rd, edPtr, createRecord);
+        },
+        [](ExtensionBase* extension) { delete static_cast<T*>(extension); },
+        [](ExtensionBase* extension) -> int32_t { return static_cast<T*>(extension)->Handle(); },
+        [](ExtensionBase* extension) -> int32_t { return static_cast<T*>(extension)->Pause(); },
+        [](ExtensionBase* extension) -> int32_t {
+            return static_cast<T*>(extension)->Continue();
+        },
+    };
+}
+
+// Defined once per module by the generated code: ClassOf<the extension's class>().
+extern const ExtensionClass ThisExtensionClass;
 
 } // namespace Tarn

@@ -3,10 +3,9 @@
 #include "framework/services/update_check.h"
 #include "framework/services/update_check_testing.h"
 
-#include "framework/core/diagnostics.h"
-#include "framework/core/module_state.h"
-#include "framework/runtime/run_object.h"
-#include "framework/services/settings.h"
+#include "framework/base/diagnostics.h"
+#include "framework/base/module_state.h"
+#include "framework/base/settings.h"
 #include "framework/services/update_response.h"
 #include "framework/services/update_status.h"
 
@@ -119,7 +118,7 @@ void RunCheck() {
     const std::string name = PercentEncode(ExtensionNameNarrow);
     AppendUpdateLog(
         "Sent update request for ext \"" + std::string(ExtensionNameNarrow) + "\", encoded as \"" +
-        name + "\", build " + std::to_string(Tarn::kExtensionVersion) + ", SDK build " +
+        name + "\", build " + std::to_string(ExtensionVersion) + ", SDK build " +
         std::to_string(kFrameworkBuild) + ", config " + PercentEncode(kBuildConfiguration) +
         ", tagging res \"" + PercentEncode(kResourceTag) + "\", reg \"" +
         PercentEncode(kRegistrationTag) + "\".\n");
@@ -150,7 +149,7 @@ void RunCheck() {
 
 std::string UpdateRequestText() {
     return "GET /storage/kestrune_vercheck.php?ext=" + PercentEncode(ExtensionNameNarrow) +
-           "&build=" + std::to_string(Tarn::kExtensionVersion) +
+           "&build=" + std::to_string(ExtensionVersion) +
            "&sdkBuild=" + std::to_string(kFrameworkBuild) +
            "&projConfig=" + PercentEncode(kBuildConfiguration) +
            "&tagRes=" + PercentEncode(kResourceTag) + "&tagReg=" + PercentEncode(kRegistrationTag) +

@@ -1,10 +1,10 @@
 // Update notices: the boxes for each result and the label painted over the icon.
 #include "framework/services/update_notice.h"
 
-#include "framework/core/diagnostics.h"
-#include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
-#include "framework/services/settings.h"
+#include "framework/base/diagnostics.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/sdk.h"
+#include "framework/base/settings.h"
 #include "framework/services/update_check.h"
 #include "framework/services/update_check_testing.h"
 #include "framework/services/update_status.h"
@@ -122,10 +122,16 @@ bool IsWebAddress(const std::u16string& url) {
     return startsWith("http://") || startsWith("https://");
 }
 
+// before + the extension's name + after.
+std::u16string Named(const char16_t* before, const char16_t* after) {
+    return before + std::u16string(ExtensionName) + after;
+}
+
 // A plain Yes/No box without owner; Yes opens the address.
-void AskToOpen(const std::u16string& text, const char16_t* title, uint32_t flags,
+void AskToOpen(const std::u16string& text, const std::u16string& title, uint32_t flags,
                const std::u16string& url) {
-    if (Os::MessageBox(nullptr, text.c_str(), title, flags) == kBoxAnswerYes && IsWebAddress(url))
+    if (Os::MessageBox(nullptr, text.c_str(), title.c_str(), flags) == kBoxAnswerYes &&
+        IsWebAddress(url))
         Os::ShellOpen(url.c_str());
 }
 
@@ -137,25 +143,25 @@ void ShowUpdateBox(UpdateStatusKind kind, const std::u16string& message,
     case UpdateStatusKind::MajorUpdate:
         if (ReadSetting("MsgBoxForMajorUpdate") == "false") return;
         if (url.empty())
-            InfoBox(u"Update notice", u"Major update for Quillmoth:\n%ls", message);
+            InfoBox(u"Update notice", u"Major update for %s:\n%ls", ExtensionName, message);
         else
-            AskToOpen(u"Major update for Quillmoth:\n" + message, u"Quillmoth update notice",
+            AskToOpen(Named(u"Major update for ", u":\n") + message, Named(u"", u" update notice"),
                       kBoxYesNo | kBoxIconInfo | kDefaultButtonSecond, url);
         return;
     case UpdateStatusKind::MinorUpdate:
         if (ReadSetting("MsgBoxForMinorUpdate") != "true") return;
         if (url.empty())
-            InfoBox(u"update notice", u"Minor update for Quillmoth:\n%ls", message);
+            InfoBox(u"update notice", u"Minor update for %s:\n%ls", ExtensionName, message);
         else
-            AskToOpen(u"Minor update for Quillmoth:\n" + message, u"Quillmoth update notice ",
+            AskToOpen(Named(u"Minor update for ", u":\n") + message, Named(u"", u" update notice "),
                       kBoxYesNo | kBoxIconInfo | kDefaultButtonSecond, url);
         return;
     case UpdateStatusKind::ReinstallNeeded:
         if (message.size() <= 3) return;
         if (url.empty())
-            InfoBox(u"Reinstall needed", u"Reinstalled needed for Quillmoth:\n%ls", message);
+            InfoBox(u"Reinstall needed", u"Reinstalled needed for %s:\n%ls", ExtensionName, message);
         else
-            AskToOpen(u"Reinstall needed for Quillmoth:\n" + message, u"Quillmoth error",
+            AskToOpen(Named(u"Reinstall needed for ", u":\n") + message, Named(u"", u" error"),
                       kBoxYesNo | kBoxIconError, url);
         return;
     default:
@@ -167,7 +173,7 @@ void ShowLabelAndBox(UpdateStatusKind kind) {
     Host::Surface* icon = Tarn::SDKPointer ? Tarn::SDKPointer->Icon : nullptr;
     if (Mmfs2_Width(icon) != kIconWidth) {
         ErrorBox(u"Kestrune error",
-                 u"Quillmoth's icon width is not 32. Contact the extension developer.");
+                 u"%s's icon width is not 32. Contact the extension developer.", ExtensionName);
         return;
     }
     LabelFont font;
@@ -209,7 +215,8 @@ void ShowUpdateNotice() {
                  status.message);
         break;
     case UpdateStatusKind::SDKUpdate:
-        WarningBox(u"SDK update notice", u"SDK update for Quillmoth:\n%ls", status.message);
+        WarningBox(u"SDK update notice", u"SDK update for %s:\n%ls", ExtensionName,
+                   status.message);
         break;
     case UpdateStatusKind::MajorUpdate:
     case UpdateStatusKind::MinorUpdate:

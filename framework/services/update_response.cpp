@@ -1,7 +1,7 @@
 // Parsing and classifying the update server's answer.
 #include "framework/services/update_response.h"
 
-#include "framework/core/diagnostics.h"
+#include "framework/base/diagnostics.h"
 #include "framework/services/update_status.h"
 
 #include <cstdint>

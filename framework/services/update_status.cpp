@@ -2,7 +2,7 @@
 // cannot fix quiet.
 #include "framework/services/update_status.h"
 
-#include "framework/services/settings.h"
+#include "framework/base/settings.h"
 
 #include <thread>
 

@@ -7,7 +7,8 @@
 // of every message box and debugger line. Reset() restores the fixed defaults below.
 //
 // Defaults after Reset():
-// - the module kModule lives at "C:\Fusion\Extensions\Unicode\Quillmoth.mfx";
+// - the module kModule lives at "C:\Fusion\Extensions\Unicode\<Name>.mfx", the linked
+//   extension's own name (Quillmoth.mfx for Quillmoth);
 // - the host executable is "C:\Fusion\mmf2u.exe"; the command line is "\"C:\Fusion\mmf2u.exe\"";
 // - "ntdll.dll" is loaded and does not export "wine_get_version";
 // - no files, no registry values, no debugger attached;

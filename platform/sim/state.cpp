@@ -10,12 +10,15 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+extern const char EmbeddedModuleFileName[];
+
 namespace Sim {
 namespace Detail {
 
 namespace {
 
-constexpr char kDefaultModulePath[] = "C:\\Fusion\\Extensions\\Unicode\\Quillmoth.mfx";
+// The linked module's file name comes with its embedded resources ("Name.mfx").
+constexpr char kDefaultModuleFolder[] = "C:\\Fusion\\Extensions\\Unicode\\";
 constexpr char kDefaultHostPath[] = "C:\\Fusion\\mmf2u.exe";
 constexpr char kDefaultCommandLine[] = "\"C:\\Fusion\\mmf2u.exe\"";
 
@@ -36,7 +39,8 @@ void ResetLocked(State& state) {
     state.paths.clear();
     state.registry.clear();
     state.modulePaths.clear();
-    state.modulePaths[kModule].path = Utf8ToUtf16(kDefaultModulePath);
+    state.modulePaths[kModule].path =
+        Utf8ToUtf16(std::string(kDefaultModuleFolder) + EmbeddedModuleFileName);
     state.modulePaths[nullptr].path = Utf8ToUtf16(kDefaultHostPath);
     state.longPaths.clear();
     state.commandLines.push_back(Utf8ToUtf16(kDefaultCommandLine));

@@ -1,6 +1,6 @@
 // The linked module's folder lives in the simulated OS: files are written there and
 // boxes come from its record.
-#include "framework/core/diagnostics.h"
+#include "framework/base/diagnostics.h"
 #include "platform/os.h"
 #include "platform/sim/sim_control.h"
 #include "simhost/module_staging.h"

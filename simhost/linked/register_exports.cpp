@@ -2,7 +2,7 @@
 // start-up this file registers every export by name with the simulated OS (so that
 // ModuleExports fills its table exactly as GetProcAddress does under Wine) and gives
 // the simulated host the OS steering it needs (gLinkedPlatform).
-#include "framework/core/diagnostics.h"
+#include "framework/base/diagnostics.h"
 #include "platform/sim/sim_control.h"
 #include "simhost/linked_platform.h"
 #include "simhost/module_exports.h"

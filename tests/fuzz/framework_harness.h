@@ -3,10 +3,10 @@
 // defines kHarnessName, the name its findings are reported under.
 #pragma once
 
-#include "framework/core/sdk.h"
+#include "framework/definition/sdk.h"
 #include "framework/json/json.h"
-#include "framework/json/language.h"
-#include "framework/json/language_testing.h"
+#include "framework/definition/language.h"
+#include "framework/definition/language_testing.h"
 #include "framework/properties/property_definitions.h"
 
 #include <cstdint>

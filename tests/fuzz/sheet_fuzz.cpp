@@ -3,7 +3,7 @@
 // values of each class. The host block is allocated at exactly its extSizeBytes, so any
 // read or write outside it is a sanitizer report; an undamaged block must stay consistent
 // through every edit, which aborts when it does not.
-#include "framework/core/module_state.h"
+#include "framework/base/module_state.h"
 #include "framework/properties/build_editdata.h"
 #include "framework/properties/editdata_format.h"
 #include "host/exports.h"
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ModuleHandle = Sim::kModule;
     RunMode = RunModes::Editor;
     framework = new FuzzHarness::Framework(kDefinition);
-    void* handle = Properties::BuildEditData(nullptr, nullptr);
+    void* handle = Properties::BuildEditData(nullptr);
     Check(handle != nullptr, "the definition makes an object");
     const uint8_t* p = static_cast<const uint8_t*>(Os::GlobalLockBlock(handle));
     fresh.assign(p, p + LoadU32(p));

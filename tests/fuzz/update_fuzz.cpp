@@ -2,7 +2,7 @@
 // first byte chooses whether "ReportAllUpdateCheckErrors" is "true"; the rest is the
 // answer, read in place from libFuzzer's exactly sized buffer, so a read past the
 // response is an AddressSanitizer report. A broken promise aborts.
-#include "framework/services/settings.h"
+#include "framework/base/settings.h"
 #include "framework/services/update_response.h"
 #include "framework/services/update_status.h"
 

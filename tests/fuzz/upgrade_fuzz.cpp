@@ -3,13 +3,13 @@
 // A finding is a sanitizer report (any read outside the old block: it is allocated at
 // exactly its extSizeBytes) or a new EDITDATA that breaks an invariant of a consistent
 // block, which aborts.
-#include "framework/core/environment.h"
-#include "framework/core/module_state.h"
+#include "framework/base/paths.h"
+#include "framework/base/module_state.h"
 #include "framework/properties/build_editdata.h"
 #include "framework/properties/editdata_format.h"
 #include "framework/properties/property_types.h"
 #include "framework/properties/upgrade_testing.h"
-#include "framework/services/settings.h"
+#include "framework/base/settings.h"
 #include "host/exports.h"
 #include "platform/os.h"
 #include "platform/sim/sim_control.h"
@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mode & 1) {
         // A block written by the old definition, then damaged at a few places.
         Framework writer(oldDefinition);
-        void* handle = Properties::BuildEditData(nullptr, nullptr);
+        void* handle = Properties::BuildEditData(nullptr);
         if (handle) old = Take(handle);
         const uint32_t damage = in.Byte() % 8;
         for (uint32_t d = 0; d < damage && !old.empty(); ++d) {

@@ -48,7 +48,7 @@ std::string SheetValue(ModuleExports& module, SimHost& host, void* edPtr,
 
 // The settings file that keeps the update check off, where the module looks for it.
 SimHostFile UpdateCheckOff();
-// A file of the repository (resources/Quillmoth.json), as bytes; empty when unreadable.
+// A file of the repository (extensions/quillmoth/Quillmoth.json), as bytes; empty when unreadable.
 std::string SourceFile(const std::string& relative);
 std::string ReadFile(const fs::path& path);
 bool WriteFile(const fs::path& path, const std::string& bytes);

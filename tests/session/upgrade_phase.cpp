@@ -22,7 +22,7 @@ namespace {
 // The embedded definition with its property list changed; empty (a failure) when the
 // text to change is not found.
 std::string NewerDefinition() {
-    std::string definition = SourceFile("resources/Quillmoth.json");
+    std::string definition = SourceFile("extensions/quillmoth/Quillmoth.json");
     const struct {
         const char* from;
         const char* to;
@@ -45,7 +45,7 @@ std::string NewerDefinition() {
     for (const auto& change : changes) {
         const size_t at = definition.find(change.from);
         if (at == std::string::npos || definition.find(change.from, at + 1) != std::string::npos) {
-            ADD_FAILURE() << "resources/Quillmoth.json no longer holds " << change.from
+            ADD_FAILURE() << "extensions/quillmoth/Quillmoth.json no longer holds " << change.from
                           << " exactly once";
             return std::string();
         }

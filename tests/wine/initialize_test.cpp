@@ -232,7 +232,7 @@ TEST_F(Module, ImportsTheEmbeddedIconThroughMmfs2) {
     ASSERT_TRUE(IconImport::Hook(module->Handle()));
     ASSERT_EQ(module->api.Initialize(host->Record(), 0), 0);
     EXPECT_TRUE(Boxes().empty());
-    EXPECT_EQ(IconImport::bytes, ReadBytes(SourceFolder() / "resources/Icon.png"));
+    EXPECT_EQ(IconImport::bytes, ReadBytes(SourceFolder() / "extensions/quillmoth/Icon.png"));
     EXPECT_NE(IconImport::imported, 0);
     EXPECT_EQ(IconImport::importedWidth, 32);
     EXPECT_EQ(IconImport::importedHeight, 32);

@@ -34,8 +34,8 @@ class ModuleFile : public ::testing::Test {
 };
 
 TEST_F(ModuleFile, TarnResourcesHoldTheIconAndTheDefinition) {
-    EXPECT_EQ(Resource(101, L"TARN"), ReadBytes(SourceFolder() / "resources/Icon.png"));
-    EXPECT_EQ(Resource(102, L"TARN"), ReadBytes(SourceFolder() / "resources/Quillmoth.json"));
+    EXPECT_EQ(Resource(101, L"TARN"), ReadBytes(SourceFolder() / "extensions/quillmoth/Icon.png"));
+    EXPECT_EQ(Resource(102, L"TARN"), ReadBytes(SourceFolder() / "extensions/quillmoth/Quillmoth.json"));
     EXPECT_FALSE(Resource(101, L"TARN").empty());
 }
 

@@ -6,13 +6,13 @@
 #include "framework/ace/ace_records.h"
 #include "framework/ace/editor_menus.h"
 #include "framework/ace/editor_menus_testing.h"
-#include "framework/core/environment.h"
-#include "framework/core/environment_testing.h"
-#include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
+#include "framework/base/paths.h"
+#include "framework/base/environment_testing.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/sdk.h"
 #include "framework/json/json.h"
-#include "framework/json/language.h"
-#include "framework/json/language_testing.h"
+#include "framework/definition/language.h"
+#include "framework/definition/language_testing.h"
 #include "host/exports.h"
 #include "platform/os.h"
 #include "platform/sim/sim_control.h"
@@ -89,7 +89,7 @@ class AceDefinition : public ::testing::Test {
         Kestrune::ResetLanguageCache();
         Sim::ClearBoxes();
     }
-    // The definition the build embeds (resources/Quillmoth.json).
+    // The definition the build embeds (extensions/quillmoth/Quillmoth.json).
     void LoadReal() {
         Load(
             std::string(reinterpret_cast<const char*>(EmbeddedDefinition), EmbeddedDefinitionSize));

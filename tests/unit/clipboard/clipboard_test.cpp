@@ -1,6 +1,6 @@
 // The clipboard Extension through the module's exports and the embedded definition, as
 // a Windows run of an application sees it.
-#include "extension/extension.h"
+#include "extensions/quillmoth/extension.h"
 #include "framework/runtime/debugger_list.h"
 #include "tests/fixtures/runtime/clipboard_run.h"
 #include "tests/unit/runtime/runtime_fixture.h"
@@ -40,7 +40,7 @@ TEST_F(Clipboard, CreationLinksEverythingSilentlyAndOwnsItsSelection) {
     for (auto* links : {&sdk.ActionLinks, &sdk.ConditionLinks, &sdk.ExpressionLinks})
         for (size_t id = 0; id < links->size(); ++id)
             EXPECT_NE((*links)[id], nullptr) << "ID " << id;
-    EXPECT_EQ(Extension::Version, 2);
+    EXPECT_EQ(Kestrune::ExtensionVersion, 2u);
 }
 
 TEST_F(Clipboard, ExpressionsAnswerTheWindowsValues) {

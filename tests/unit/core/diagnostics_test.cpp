@@ -1,7 +1,7 @@
 // Message boxes, log lines, the invalid-parameter handler and UTF conversion, seen
 // through the simulated OS's record of boxes and debugger lines.
-#include "framework/core/diagnostics.h"
-#include "framework/core/module_state.h"
+#include "framework/base/diagnostics.h"
+#include "framework/base/module_state.h"
 #include "platform/os.h"
 #include "platform/sim/sim_control.h"
 

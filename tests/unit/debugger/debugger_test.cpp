@@ -1,6 +1,6 @@
 // Debugger items through the module's exports, with items added to the clipboard
 // object's list by the test-only extension of the list.
-#include "extension/extension.h"
+#include "extensions/quillmoth/extension.h"
 #include "framework/runtime/debugger_list_testing.h"
 #include "tests/unit/runtime/runtime_fixture.h"
 

@@ -1,6 +1,6 @@
 // The EDITDATA size of a new object, from hand-written "Properties" lists.
-#include "framework/core/module_state.h"
-#include "framework/json/language_testing.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/language_testing.h"
 #include "framework/properties/editdata_size.h"
 #include "platform/sim/sim_control.h"
 #include "tests/unit/support/box_texts.h"

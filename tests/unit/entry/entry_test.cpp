@@ -2,11 +2,11 @@
 #include "entry_fixture.h"
 
 #include "../ace/failing_new.h"
-#include "framework/core/module_entry.h"
+#include "framework/module/module_entry.h"
 
-#include "framework/core/diagnostics.h"
-#include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
+#include "framework/base/diagnostics.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/sdk.h"
 #include "framework/properties/property_definitions.h"
 #include "framework/json/json.h"
 #include "host/surfaces.h"

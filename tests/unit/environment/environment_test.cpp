@@ -1,8 +1,11 @@
 // Environment detection, paths and the lookup of the module's own files, on the
 // simulated OS with a host main record built here.
-#include "framework/core/environment.h"
-#include "framework/core/environment_testing.h"
-#include "framework/core/module_state.h"
+#include "framework/base/host_compat.h"
+#include "framework/base/paths.h"
+#include "framework/module/environment.h"
+#include "framework/module/sibling_files.h"
+#include "framework/base/environment_testing.h"
+#include "framework/base/module_state.h"
 #include "host/host_records.h"
 #include "platform/os.h"
 #include "platform/sim/sim_control.h"

@@ -1,6 +1,6 @@
 // The formatter: Windows wide-printf output for the conversions the module's messages
 // use, refusal of every argument that does not match, and capacity handling.
-#include "framework/core/format.h"
+#include "framework/base/format.h"
 #include "platform/os.h"
 #include "platform/sim/sim_control.h"
 

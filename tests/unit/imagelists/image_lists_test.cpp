@@ -13,7 +13,7 @@ class ImageLists : public DefinitionFixture {
   protected:
     // A new object of the current definition in a block the host owns.
     void* NewObject() {
-        void* handle = Kestrune::Properties::BuildEditData(host_.Record(), nullptr);
+        void* handle = Kestrune::Properties::BuildEditData(host_.Record());
         EXPECT_NE(handle, nullptr);
         const uint8_t* p = static_cast<const uint8_t*>(Os::GlobalLockBlock(handle));
         const uint32_t size = Kestrune::LoadU32(p);

@@ -1,12 +1,12 @@
 // Choosing the definition's language block: by the "Languages" setting in the editor and
 // quiet modes, by the About name otherwise, and when the choice is kept.
-#include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/sdk.h"
 #include "framework/json/json.h"
-#include "framework/json/language.h"
-#include "framework/json/language_testing.h"
-#include "framework/services/settings.h"
-#include "framework/services/settings_testing.h"
+#include "framework/definition/language.h"
+#include "framework/definition/language_testing.h"
+#include "framework/base/settings.h"
+#include "framework/base/settings_testing.h"
 #include "platform/sim/sim_control.h"
 
 #include <gtest/gtest.h>

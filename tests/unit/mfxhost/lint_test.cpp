@@ -24,7 +24,7 @@ TEST_F(Lint, CleanDefinitionsGiveOneLineOfCounts) {
         std::string text;
         std::string counts;
     } cases[] = {
-        {"the module's own", ReadAll(QUILLMOTH_SOURCE_DIR "/resources/Quillmoth.json"),
+        {"the module's own", ReadAll(QUILLMOTH_SOURCE_DIR "/extensions/quillmoth/Quillmoth.json"),
          "12 actions, 13 conditions, 42 expressions, 65 menu items"},
         {"a small one", Block(R"("Actions": [{"Title": "Act %0", "Parameters": [["Text", "What"]]}],
                   "Conditions": [{"Title": "Cond"}],

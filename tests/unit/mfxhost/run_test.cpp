@@ -40,7 +40,7 @@ TEST_F(RunCommand, PrintsEveryResultWithItsFlags) {
 }
 
 TEST_F(RunCommand, BoxesComeUnderTheCallThatShowedThem) {
-    std::string definition = ReadAll(QUILLMOTH_SOURCE_DIR "/resources/Quillmoth.json");
+    std::string definition = ReadAll(QUILLMOTH_SOURCE_DIR "/extensions/quillmoth/Quillmoth.json");
     const std::string text = "\"PermissionReadState$(\", \"Returns\": \"Text\"";
     const size_t at = definition.find(text);
     ASSERT_NE(at, std::string::npos);

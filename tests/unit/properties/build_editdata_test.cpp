@@ -15,7 +15,7 @@ class NewEditData : public DefinitionTest {
     // The built EDITDATA's bytes; empty when BuildEditData answers null.
     Bytes Build() {
         const int32_t before = Sim::LiveGlobalBlocks();
-        void* handle = Kestrune::Properties::BuildEditData(nullptr, nullptr);
+        void* handle = Kestrune::Properties::BuildEditData(nullptr);
         if (!handle) {
             EXPECT_EQ(Sim::LiveGlobalBlocks(), before) << "nothing is left allocated";
             return {};

@@ -53,7 +53,7 @@ inline void AppendEntry(Bytes& out, uint16_t typeId, const std::string& title, c
     out.insert(out.end(), value.begin(), value.end());
 }
 
-// The extension's own property list, as resources/Quillmoth.json writes it.
+// The extension's own property list, as extensions/quillmoth/Quillmoth.json writes it.
 const char kOwnProperties[] = R"json([
     {"Type": "Group", "Title": "General", "Info": "g"},
     {"Type": "Checkbox", "Title": "Require User Gesture", "DefaultState": true},

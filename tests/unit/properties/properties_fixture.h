@@ -3,9 +3,9 @@
 // the message boxes as "title | text" lines.
 #pragma once
 
-#include "framework/core/diagnostics.h"
-#include "framework/core/module_state.h"
-#include "framework/json/language_testing.h"
+#include "framework/base/diagnostics.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/language_testing.h"
 #include "framework/properties/property_definitions.h"
 #include "platform/sim/sim_control.h"
 #include "tests/unit/properties/editdata_bytes.h"

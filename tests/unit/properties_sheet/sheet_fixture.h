@@ -5,7 +5,7 @@
 
 #include "../properties/properties_fixture.h"
 
-#include "framework/core/module_state.h"
+#include "framework/base/module_state.h"
 #include "framework/properties/editdata_format.h"
 #include "framework/properties/prop_values.h"
 #include "platform/sim/sim_control.h"

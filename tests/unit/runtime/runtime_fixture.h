@@ -3,8 +3,8 @@
 // run-time host, and helpers for the boxes and debugger lines the module left.
 #pragma once
 
-#include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/sdk.h"
 #include "host/exports.h"
 #include "platform/sim/sim_control.h"
 #include "simhost/module_exports.h"

@@ -1,9 +1,9 @@
 // Kestrune.ini: where it is looked for, how lines are matched, and how failures show.
-#include "framework/core/environment.h"
-#include "framework/core/environment_testing.h"
-#include "framework/core/module_state.h"
-#include "framework/services/settings.h"
-#include "framework/services/settings_testing.h"
+#include "framework/base/paths.h"
+#include "framework/base/environment_testing.h"
+#include "framework/base/module_state.h"
+#include "framework/base/settings.h"
+#include "framework/base/settings_testing.h"
 #include "platform/sim/sim_control.h"
 
 #include <gtest/gtest.h>

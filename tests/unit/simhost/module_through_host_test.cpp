@@ -1,7 +1,7 @@
 // The linked module driven through the export table and the simulated host, as mfxhost
 // drives it: the stand-in surfaces must accept what the module hands them.
-#include "framework/core/module_state.h"
-#include "framework/core/sdk.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/sdk.h"
 #include "host/surfaces.h"
 #include "platform/sim/sim_control.h"
 #include "simhost/module_exports.h"

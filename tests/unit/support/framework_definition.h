@@ -2,10 +2,10 @@
 // definition text the test writes, installed as the module's own.
 #pragma once
 
-#include "framework/core/sdk.h"
+#include "framework/definition/sdk.h"
 #include "framework/json/json.h"
-#include "framework/json/language.h"
-#include "framework/json/language_testing.h"
+#include "framework/definition/language.h"
+#include "framework/definition/language_testing.h"
 
 #include <gtest/gtest.h>
 

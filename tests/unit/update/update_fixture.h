@@ -2,11 +2,11 @@
 // editor, the update server's name resolving to 127.0.0.1, and readers of the result.
 #pragma once
 
-#include "framework/core/environment.h"
-#include "framework/core/environment_testing.h"
-#include "framework/core/module_state.h"
-#include "framework/services/settings.h"
-#include "framework/services/settings_testing.h"
+#include "framework/base/paths.h"
+#include "framework/base/environment_testing.h"
+#include "framework/base/module_state.h"
+#include "framework/base/settings.h"
+#include "framework/base/settings_testing.h"
 #include "framework/services/update_check.h"
 #include "framework/services/update_check_testing.h"
 #include "framework/services/update_status.h"

@@ -2,7 +2,7 @@
 // the Yes/No boxes and the address they open, and the label painted on the icon.
 #include "tests/unit/update/update_fixture.h"
 
-#include "framework/core/sdk.h"
+#include "framework/definition/sdk.h"
 #include "framework/services/update_notice.h"
 #include "host/surfaces.h"
 #include "simhost/sim_host.h"

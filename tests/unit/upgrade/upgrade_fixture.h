@@ -2,14 +2,14 @@
 // "Properties", the simulated OS reset, and the message boxes as "title | text" lines.
 #pragma once
 
-#include "framework/core/environment.h"
-#include "framework/core/environment_testing.h"
-#include "framework/core/module_state.h"
-#include "framework/json/language_testing.h"
+#include "framework/base/paths.h"
+#include "framework/base/environment_testing.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/language_testing.h"
 #include "framework/properties/property_definitions.h"
 #include "framework/properties/property_reader.h"
-#include "framework/services/settings.h"
-#include "framework/services/settings_testing.h"
+#include "framework/base/settings.h"
+#include "framework/base/settings_testing.h"
 #include "platform/sim/sim_control.h"
 #include "tests/unit/properties/editdata_bytes.h"
 #include "tests/unit/support/framework_definition.h"

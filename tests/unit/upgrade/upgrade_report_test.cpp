@@ -1,10 +1,10 @@
 // The upgrade report: every value of "SmartPropertiesUpgradeBox", with and without reset
 // properties, with the host's marker value changed and not.
-#include "framework/core/module_state.h"
+#include "framework/base/module_state.h"
 #include "framework/properties/upgrade_report.h"
 #include "framework/properties/upgrade_testing.h"
-#include "framework/services/settings.h"
-#include "framework/services/settings_testing.h"
+#include "framework/base/settings.h"
+#include "framework/base/settings_testing.h"
 #include "host/exports.h"
 #include "platform/os.h"
 #include "simhost/sim_editor_services.h"

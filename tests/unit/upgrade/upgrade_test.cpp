@@ -1,6 +1,6 @@
 // UpdateEditStructure on hand-written old EDITDATA: the version decisions, the hash
 // shortcuts, the conversion of pre-smart and smart data byte for byte, and the boxes.
-#include "framework/core/module_state.h"
+#include "framework/base/module_state.h"
 #include "framework/properties/build_editdata.h"
 #include "framework/properties/upgrade.h"
 #include "framework/properties/upgrade_testing.h"
@@ -49,7 +49,7 @@ class Upgrade : public DefinitionFixture {
     }
 
     Bytes Create() {
-        void* handle = Kestrune::Properties::BuildEditData(host_.Record(), nullptr);
+        void* handle = Kestrune::Properties::BuildEditData(host_.Record());
         EXPECT_NE(handle, nullptr);
         if (!handle) return {};
         const uint8_t* p = static_cast<const uint8_t*>(Os::GlobalLockBlock(handle));

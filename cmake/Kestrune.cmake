@@ -1,0 +1,138 @@
+# kestrune_add_extension: one extension on the framework, from one call.
+#
+#   kestrune_add_extension(<Name>
+#     VERSION <n>                 build number: reported to the host, written into new
+#                                 EDITDATA (older data is converted), sent with the update
+#                                 check. A version bump is this one line.
+#     DEFINITION <file>           the JSON definition, embedded as resource 102
+#     ICON <file>                 the 32x32 PNG icon, embedded as resource 101
+#     SOURCES <files...>          the extension's own C++
+#     [CLASS <type>]              its class (default Extension)
+#     [HEADER <file>]             the header declaring it (default extension.h)
+#     [COMPANY <text>] [DESCRIPTION <text>] [COPYRIGHT <text>]   version resource texts
+#     [HOST_TOOL <name>]          Linux: the command-line host built with it
+#                                 (default mfxhost-<Name>)
+#     [UNIT_TESTS <files...>]     Linux: GoogleTest sources run on the linked extension
+#     [WINE_TESTS <files...>])    Windows: GoogleTest sources run under Wine on <Name>.mfx
+#
+# It makes, from these alone (no per-extension export list or resource script):
+#   <Name>_extension   an object library: the sources and the generated seam (the
+#                      extension's name, version and class for the framework); on Linux
+#                      also the embedded definition and icon for the simulated OS
+#   <Name>             Windows: <Name>.mfx, exporting every function of host/exports.h by
+#                      its plain name, with the resources the host looks for
+#   HOST_TOOL          Linux: mfxhost for this extension, the module linked in
+#   unit_<name>, wine_<name>   the extension's own tests, when given
+include_guard(GLOBAL)
+
+set(KESTRUNE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# The export list of every module, written from host/exports.h, the one place that
+# declares the exports (the PE table check reads the same file).
+function(kestrune_write_def name out)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/host/exports.h lines REGEX "^KESTRUNE_EXPORT")
+  set(text "; Generated from host/exports.h: the exports of ${name}.mfx, by their plain\n")
+  string(APPEND text "; names as the host looks them up. DllMain is the entry point, not exported.\n")
+  string(APPEND text "LIBRARY ${name}.mfx\nEXPORTS\n")
+  foreach(line ${lines})
+    string(REGEX MATCH "([A-Za-z_0-9]+)\\(" call "${line}")
+    string(APPEND text "    ${CMAKE_MATCH_1}\n")
+  endforeach()
+  # The run-time's invalid-parameter handler, which the host's run-time looks up by name.
+  string(APPEND text "    Kestrune_Invalid_Parameter\n")
+  file(CONFIGURE OUTPUT ${out} CONTENT "${text}" @ONLY)
+endfunction()
+
+function(kestrune_add_extension name)
+  cmake_parse_arguments(PARSE_ARGV 1 KX ""
+    "VERSION;DEFINITION;ICON;CLASS;HEADER;COMPANY;DESCRIPTION;COPYRIGHT;HOST_TOOL"
+    "SOURCES;UNIT_TESTS;WINE_TESTS")
+  foreach(required VERSION DEFINITION ICON SOURCES)
+    if(NOT KX_${required})
+      message(FATAL_ERROR "kestrune_add_extension(${name}): ${required} is required")
+    endif()
+  endforeach()
+  if(NOT KX_VERSION MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "kestrune_add_extension(${name}): VERSION must be a whole number")
+  endif()
+  if(NOT KX_CLASS)
+    set(KX_CLASS Extension)
+  endif()
+  if(NOT KX_HEADER)
+    set(KX_HEADER extension.h)
+  endif()
+  if(NOT KX_HOST_TOOL)
+    set(KX_HOST_TOOL mfxhost-${name})
+  endif()
+  foreach(text COMPANY DESCRIPTION COPYRIGHT)
+    if(NOT DEFINED KX_${text})
+      set(KX_${text} "${name}")
+    endif()
+  endforeach()
+  set(KX_NAME ${name})
+  get_filename_component(KX_HEADER ${KX_HEADER} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(KX_DEFINITION ${KX_DEFINITION} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  get_filename_component(KX_ICON ${KX_ICON} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  string(TOLOWER ${name} lower)
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
+
+  configure_file(${KESTRUNE_CMAKE_DIR}/extension_seam.cpp.in ${generated}/${name}_seam.cpp @ONLY)
+  add_library(${name}_extension OBJECT ${KX_SOURCES} ${generated}/${name}_seam.cpp)
+  target_link_libraries(${name}_extension PUBLIC kestrune)
+
+  if(WIN32)
+    kestrune_write_def(${name} ${generated}/${name}.def)
+    configure_file(${KESTRUNE_CMAKE_DIR}/extension.rc.in ${generated}/${name}.rc @ONLY)
+    set_source_files_properties(${generated}/${name}.rc PROPERTIES
+      OBJECT_DEPENDS "${KX_DEFINITION};${KX_ICON}")
+    add_library(${name} SHARED ${generated}/${name}.rc ${generated}/${name}.def)
+    set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".mfx")
+    target_link_libraries(${name} PRIVATE ${name}_extension kestrune)
+    # The host finds exports by their plain names: --kill-at drops the @N of the stdcall
+    # exports and the .def lists them undecorated (the fixup is intended, so no warning).
+    target_link_options(${name} PRIVATE -static -Wl,--kill-at,--enable-stdcall-fixup)
+    # Nothing inside the DLL calls its exports: take every object of the framework, or
+    # the linker would leave them out.
+    target_link_options(${name} PRIVATE
+      -Wl,--whole-archive $<TARGET_FILE:kestrune> -Wl,--no-whole-archive)
+    set_property(GLOBAL APPEND PROPERTY KESTRUNE_MODULES ${name})
+  else()
+    # The simulated OS serves the embedded files as the linked module's resources.
+    set(embedded ${generated}/${name}_resources.cpp)
+    add_custom_command(
+      OUTPUT ${embedded}
+      COMMAND ${CMAKE_COMMAND} -DOUT=${embedded} -DNAME=${name} -DJSON=${KX_DEFINITION}
+              -DICON=${KX_ICON} -P ${KESTRUNE_CMAKE_DIR}/embed_resources.cmake
+      DEPENDS ${KX_DEFINITION} ${KX_ICON} ${KESTRUNE_CMAKE_DIR}/embed_resources.cmake
+      COMMENT "Embedding ${name}'s definition and icon")
+    target_sources(${name}_extension PRIVATE ${embedded})
+
+    if(TARGET mfxhost_tool)
+      add_executable(${KX_HOST_TOOL} ${KESTRUNE_CMAKE_DIR}/empty.cpp)
+      target_link_libraries(${KX_HOST_TOOL} PRIVATE ${name}_extension mfxhost_tool)
+    endif()
+  endif()
+
+  if(KESTRUNE_TESTS AND KX_UNIT_TESTS AND NOT WIN32)
+    add_executable(unit_${lower} ${KX_UNIT_TESTS})
+    target_link_libraries(unit_${lower} PRIVATE ${name}_extension simhost kestrune_test_support
+                                                 GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(unit_${lower} PRIVATE
+      EXTENSION_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+    gtest_discover_tests(unit_${lower} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS unit)
+  endif()
+  if(KESTRUNE_TESTS AND KX_WINE_TESTS AND WIN32)
+    add_executable(wine_${lower} ${KX_WINE_TESTS})
+    target_link_libraries(wine_${lower} PRIVATE wine_harness GTest::gtest GTest::gmock
+                                                 GTest::gtest_main)
+    target_compile_definitions(wine_${lower} PRIVATE
+      EXTENSION_SOURCE_DIR="Z:${CMAKE_CURRENT_SOURCE_DIR}" EXTENSION_MODULE="${name}.mfx")
+    target_link_options(wine_${lower} PRIVATE -static)
+    add_dependencies(wine_${lower} ${name} mmfs2)
+    gtest_discover_tests(wine_${lower}
+      DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
+      DISCOVERY_TIMEOUT 120
+      PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120 LABELS wine)
+  endif()
+endfunction()

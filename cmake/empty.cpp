@@ -1,0 +1,1 @@
+// The command-line host is all in the mfxhost_tool library; an executable needs a source.

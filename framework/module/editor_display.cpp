@@ -1,0 +1,32 @@
+// The editor's drawing of an instance and the icon it asks for: both show Tarn::SDK's
+// icon, which carries the update label once there is one.
+#include "framework/module/extension_icon.h"
+#include "framework/base/module_state.h"
+#include "framework/definition/sdk.h"
+#include "framework/services/update_notice.h"
+#include "host/exports.h"
+#include "host/surfaces.h"
+
+using namespace Kestrune;
+
+void KESTRUNE_STDCALL EditorDisplay(Host::MainRecord* record, Host::ObjectInfo*, void*, void*,
+                                    const Host::SurfaceRect* rect) {
+    try {
+        if (!record || !Tarn::SDKPointer) return;
+        Host::Surface* surface = Mmfs2_EditorWindowSurface(record->EditorWindow, 0);
+        if (!surface) return;
+        ShowUpdateNotice();
+        if (rect) Mmfs2_BlitAt(Tarn::SDKPointer->Icon, surface, rect->Left, rect->Top, 1, 0, 0, 0);
+    } catch (...) {
+        // Nothing crosses into the host; the next drawing tries again.
+    }
+}
+
+int32_t KESTRUNE_STDCALL MakeIconEx(Host::MainRecord*, Host::Surface* icon, char16_t*,
+                                    Host::ObjectInfo*, void*) {
+    if (!icon || !Tarn::SDKPointer) return 0;
+    Mmfs2_CloneSurface(icon, Tarn::SDKPointer->Icon);
+    Mmfs2_CloneSurfaceSized(icon, Tarn::SDKPointer->Icon, -1, -1);
+    Mmfs2_SetTransparentColor(icon, kIconTransparentColor);
+    return 0;
+}

@@ -45,5 +45,10 @@ std::u16string ModuleExports::DefaultPath() {
     std::u16string folder(buffer, length < 1024 ? length : 0);
     const size_t slash = folder.find_last_of(u"\\/");
     folder = slash == std::u16string::npos ? std::u16string() : folder.substr(0, slash + 1);
-    return folder + u"Quillmoth.mfx";
+    return folder + DefaultModuleName();
+}
+
+std::u16string& ModuleExports::DefaultModuleName() {
+    static std::u16string name = u"Quillmoth.mfx";
+    return name;
 }

@@ -47,6 +47,9 @@ struct ModuleExports {
     // Frees the module (Os::FreeModule) and empties the table.
     void Unload();
     // Where the module is expected: the linked module's path on the simulated OS, else
-    // Quillmoth.mfx beside the running executable.
+    // DefaultModuleName() beside the running executable.
     static std::u16string DefaultPath();
+    // The file name DefaultPath looks for beside the executable on Windows
+    // ("Quillmoth.mfx" unless a program sets another, as an extension's tests do).
+    static std::u16string& DefaultModuleName();
 };

@@ -14,6 +14,8 @@
 #                                 (default mfxhost-<Name>)
 #     [UNIT_TESTS <files...>]     Linux: GoogleTest sources run on the linked extension
 #     [WINE_TESTS <files...>])    Windows: GoogleTest sources run under Wine on <Name>.mfx
+#                                 (both get the session helpers, tests/support/session/, and
+#                                 EXTENSION_SOURCE_DIR and EXTENSION_MODULE "<Name>.mfx")
 #
 # It makes, from these alone (no per-extension export list or resource script):
 #   <Name>_extension   an object library: the sources and the generated seam (the
@@ -116,15 +118,16 @@ function(kestrune_add_extension name)
   if(KESTRUNE_TESTS AND KX_UNIT_TESTS AND NOT WIN32)
     add_executable(unit_${lower} ${KX_UNIT_TESTS})
     target_link_libraries(unit_${lower} PRIVATE ${name}_extension simhost kestrune_test_support
+                                                 kestrune_session
                                                  GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(unit_${lower} PRIVATE
-      EXTENSION_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+      EXTENSION_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" EXTENSION_MODULE="${name}.mfx")
     gtest_discover_tests(unit_${lower} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS unit)
   endif()
   if(KESTRUNE_TESTS AND KX_WINE_TESTS AND WIN32)
     add_executable(wine_${lower} ${KX_WINE_TESTS})
-    target_link_libraries(wine_${lower} PRIVATE wine_harness GTest::gtest GTest::gmock
-                                                 GTest::gtest_main)
+    target_link_libraries(wine_${lower} PRIVATE wine_harness kestrune_session GTest::gtest
+                                                 GTest::gmock GTest::gtest_main)
     target_compile_definitions(wine_${lower} PRIVATE
       EXTENSION_SOURCE_DIR="Z:${CMAKE_CURRENT_SOURCE_DIR}" EXTENSION_MODULE="${name}.mfx")
     target_link_options(wine_${lower} PRIVATE -static)

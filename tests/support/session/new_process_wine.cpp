@@ -1,6 +1,6 @@
 // Windows (under Wine): the phase runs in this executable started again with _wspawnv;
 // the phase and its folder travel in the environment, which the new process inherits.
-#include "tests/session/new_process.h"
+#include "tests/support/session/new_process.h"
 #include "tests/wine/harness.h"
 #include "tests/wine/win32_api.h"
 
@@ -11,8 +11,8 @@
 namespace Session {
 
 namespace {
-const wchar_t kPhaseVariable[] = L"QUILLMOTH_SESSION_PHASE";
-const wchar_t kFolderVariable[] = L"QUILLMOTH_SESSION_FOLDER";
+const wchar_t kPhaseVariable[] = L"KESTRUNE_SESSION_PHASE";
+const wchar_t kFolderVariable[] = L"KESTRUNE_SESSION_FOLDER";
 
 std::wstring Quoted(const std::wstring& argument) {
     return L"\"" + argument + L"\"";

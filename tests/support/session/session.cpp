@@ -1,7 +1,7 @@
 // What every phase does the same way: loading and freeing the module, and files.
-#include "tests/session/session.h"
+#include "tests/support/session/session.h"
 
-#include "tests/session/session_boxes.h"
+#include "tests/support/session/session_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ bool WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 std::string SourceFile(const std::string& relative) {
-    return ReadFile(fs::u8path(QUILLMOTH_SOURCE_DIR) / fs::u8path(relative));
+    return ReadFile(fs::u8path(KESTRUNE_SOURCE_DIR) / fs::u8path(relative));
 }
 
 std::string Utf8(const std::u16string& text) {

@@ -1,6 +1,6 @@
 // A phase of the session in a new process: the test executable runs itself again with a
 // filter that selects only that phase, the phase's name and folder in its environment.
-// One implementation per test layer (tests/unit/session/, tests/wine/).
+// One implementation per test layer (new_process_linux.cpp, new_process_wine.cpp).
 #pragma once
 
 #include <filesystem>

@@ -3,9 +3,10 @@
 // added one. The saved EDITDATA, marked as written by version 1, goes through
 // UpdateEditStructure; the values the user set survive under the new titles, the new
 // property gets its default, and the report box says so.
-#include "tests/session/editdata_fixture.h"
-#include "tests/session/session.h"
-#include "tests/session/session_boxes.h"
+#include "extensions/quillmoth/tests/session/phases.h"
+#include "tests/support/session/editdata_fixture.h"
+#include "tests/support/session/session.h"
+#include "tests/support/session/session_boxes.h"
 
 #include "platform/os.h"
 #include "simhost/sim_editor_services.h"

@@ -1,5 +1,5 @@
 // Linux: the phase runs in /proc/self/exe started again with posix_spawn.
-#include "tests/session/new_process.h"
+#include "tests/support/session/new_process.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,8 +13,8 @@ extern char** environ;
 namespace Session {
 
 namespace {
-const char kPhaseVariable[] = "QUILLMOTH_SESSION_PHASE";
-const char kFolderVariable[] = "QUILLMOTH_SESSION_FOLDER";
+const char kPhaseVariable[] = "KESTRUNE_SESSION_PHASE";
+const char kFolderVariable[] = "KESTRUNE_SESSION_FOLDER";
 } // namespace
 
 int RunPhaseInNewProcess(const std::string& phase, const std::filesystem::path& folder) {

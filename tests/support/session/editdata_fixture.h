@@ -10,7 +10,7 @@
 namespace Session {
 
 struct FixtureEntry {
-    uint16_t type;     // 14 Group, 10 Checkbox, 12 Edit spin
+    uint16_t type;     // 14 Group, 10 Checkbox, 12 Edit spin, 5 Editbox String
     std::string title; // empty for a Group
     std::string value; // the stored bytes
 };

@@ -10,7 +10,7 @@
 namespace Session {
 
 struct ExpectedBox {
-    std::string title; // UTF-8, " - Quillmoth" included
+    std::string title; // UTF-8, the title suffix (" - Quillmoth") included
     std::string text;  // UTF-8
     uint32_t flags;    // as the module passed them to the system
 };

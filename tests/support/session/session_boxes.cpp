@@ -1,8 +1,8 @@
 // Recording and checking the boxes of a session.
-#include "tests/session/session_boxes.h"
+#include "tests/support/session/session_boxes.h"
 
 #include "simhost/module_staging.h"
-#include "tests/session/session.h"
+#include "tests/support/session/session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-// One editor session and one run session, scripted as the host drives the module: the
-// same code runs on the linked module (Linux, simulated OS) and on the real
-// Quillmoth.mfx under Wine, through simhost's export table. Each phase loads the module
-// afresh in a process of its own and hands what it saved to the next through files in
-// the session's folder, as a project file would.
+// What the phases of an extension's session share: editor and run sessions scripted as
+// the host drives the module, the same code on the linked module (Linux, simulated OS)
+// and on the real <Name>.mfx under Wine, through simhost's export table. Each phase
+// loads the module afresh in a process of its own (session_phases.h) and hands what it
+// saved to the next through files in the session's folder, as a project file would.
 #pragma once
 
 #include "simhost/module_exports.h"
@@ -23,16 +23,6 @@ namespace fs = std::filesystem;
 constexpr const char* kSavedEditData = "object.editdata";      // the editor's object
 constexpr const char* kUpgradedEditData = "upgraded.editdata"; // after UpdateEditStructure
 
-// The editor, embedded definition: records, menus and texts read, an object created, its
-// sheet shown and two properties changed, its EDITDATA saved, the module freed.
-void EditorPhase(const fs::path& folder);
-// The editor again, with a changed Quillmoth.json beside the module: the saved EDITDATA,
-// marked as written by version 1, converted by UpdateEditStructure and its report box.
-void UpgradePhase(const fs::path& folder);
-// A built application: an object created from the saved EDITDATA, every action,
-// condition and expression called, the debugger's tree and items read.
-void RunPhase(const fs::path& folder);
-
 // The module as a phase loads it: staged with files beside it, its boxes recorded (see
 // session_boxes.h), and initialised for host. False, with a test failure, when any step
 // fails.
@@ -48,7 +38,8 @@ std::string SheetValue(ModuleExports& module, SimHost& host, void* edPtr,
 
 // The settings file that keeps the update check off, where the module looks for it.
 SimHostFile UpdateCheckOff();
-// A file of the repository (extensions/quillmoth/Quillmoth.json), as bytes; empty when unreadable.
+// A file of the repository (such as extensions/quillmoth/Quillmoth.json), as bytes;
+// empty when unreadable.
 std::string SourceFile(const std::string& relative);
 std::string ReadFile(const fs::path& path);
 bool WriteFile(const fs::path& path, const std::string& bytes);

@@ -2,9 +2,10 @@
 // definition; what the event editor reads; a Quillmoth object dropped into a frame, its
 // property sheet shown and two properties changed; the object's EDITDATA saved as the
 // project file would keep it; the module freed.
-#include "tests/session/editdata_fixture.h"
-#include "tests/session/session.h"
-#include "tests/session/session_boxes.h"
+#include "extensions/quillmoth/tests/session/phases.h"
+#include "tests/support/session/editdata_fixture.h"
+#include "tests/support/session/session.h"
+#include "tests/support/session/session_boxes.h"
 
 #include "host/property_values.h"
 #include "platform/os.h"

@@ -4,8 +4,9 @@
 // PermissionReadState$( and every other expression, every condition and action is
 // called, the debugger reads the object's tree and items, and the frame ends.
 #include "tests/fixtures/runtime/clipboard_run.h"
-#include "tests/session/session.h"
-#include "tests/session/session_boxes.h"
+#include "extensions/quillmoth/tests/session/phases.h"
+#include "tests/support/session/session.h"
+#include "tests/support/session/session_boxes.h"
 
 #include "simhost/run_host.h"
 

@@ -25,6 +25,14 @@ inline std::string Le16(uint16_t value) {
     return std::string{char(value & 0xFF), char(value >> 8)};
 }
 
+// The little-endian 32-bit number at bytes[at] (the caller checks the bounds).
+inline uint32_t ReadLe32(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
 // FNV-1a, offset basis 0x811C9DC5, prime 0x01000193.
 inline uint32_t Fnv1a(const std::string& text) {
     uint32_t hash = 0x811C9DC5u;

@@ -75,13 +75,6 @@ std::string ExpectedUpgrade(uint32_t objectId) {
     return Bytes(block);
 }
 
-uint32_t ReadLe32(const std::string& bytes, size_t at) {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
 } // namespace
 
 void UpgradePhase(const fs::path& folder) {

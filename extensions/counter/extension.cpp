@@ -1,6 +1,8 @@
 // Counter: construction from the saved properties, and every entry of Counter.json.
 #include "extensions/counter/extension.h"
 
+#include "framework/runtime/saved_properties.h"
+
 #include <limits>
 
 Extension::Extension(Host::RunData* rd, void* edPtr, void* /*createRecord*/)
@@ -13,13 +15,14 @@ Extension::Extension(Host::RunData* rd, void* edPtr, void* /*createRecord*/)
     LinkExpression(1, &Extension::ScaledValue);
     LinkExpression(2, &Extension::LabelledValue);
 
-    // TODO(saved properties): read "Start Value", "Never Below Zero" and "Label" from
-    // edPtr once the framework's typed reader is merged; until then the definition's
-    // defaults.
-    (void)edPtr;
-    neverBelowZero_ = true;
-    label_ = u"Count";
-    Store(10);
+    // What the user set in the editor; a property the object lacks reads as its default.
+    const Tarn::SavedProperties saved(edPtr);
+    neverBelowZero_ = saved.Checked("Never Below Zero");
+    label_ = saved.Text("Label");
+    Store(saved.Integer("Start Value"));
+
+    // The debugger shows the value and lets the user change it as "Set Value" would.
+    Debugger.AddIntegerItem(&Extension::Value, &Extension::SetValue);
 }
 
 void Extension::Store(int64_t value) {

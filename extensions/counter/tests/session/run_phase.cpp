@@ -132,10 +132,28 @@ void CounterRunPhase(const fs::path& folder) {
     EXPECT_EQ(module.PauseRunObject(edited.rd), 0);
     EXPECT_EQ(module.ContinueRunObject(edited.rd), 0);
 
-    // The debugger: one item, the current value.
-    const uint16_t* tree = module.GetDebugTree(edited.rd);
-    ASSERT_NE(tree, nullptr);
-    // TODO(debugger items): the value's item once the framework's public list is merged.
+    // The debugger: one item, the current value, which the user edits to -8; the fresh
+    // object's edit goes through "Never Below Zero" and shows 0 at the next read.
+    const auto debugItem = [&](const RunObject& object, uint16_t id) {
+        char16_t line[256] = {};
+        module.GetDebugItem(line, object.rd, id);
+        return Utf8(line);
+    };
+    for (RunObject* object : {&edited, &fresh}) {
+        const uint16_t* tree = module.GetDebugTree(object->rd);
+        ASSERT_NE(tree, nullptr);
+        ASSERT_EQ(tree[0], 0);
+        EXPECT_EQ(tree[1], 0xFFFF) << "one item";
+        EXPECT_EQ(debugItem(*object, 0), "4");
+        run.ScriptEdit(1, -8);
+        module.EditDebugItem(object->rd, 0);
+    }
+    ASSERT_EQ(run.Edits().size(), 2u);
+    EXPECT_EQ(run.Edits()[0].value, 4) << "the dialog opens on the value shown";
+    EXPECT_EQ(value(edited), -8);
+    EXPECT_EQ(debugItem(edited, 0), "-8");
+    EXPECT_EQ(value(fresh), 0);
+    EXPECT_EQ(debugItem(fresh, 0), "0");
     ExpectNoBoxes("the debugger");
 
     Destroy(module, host, edited);

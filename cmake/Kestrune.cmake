@@ -15,7 +15,8 @@
 #     [UNIT_TESTS <files...>]     Linux: GoogleTest sources run on the linked extension
 #     [WINE_TESTS <files...>])    Windows: GoogleTest sources run under Wine on <Name>.mfx
 #                                 (both get the session helpers, tests/support/session/, and
-#                                 EXTENSION_SOURCE_DIR and EXTENSION_MODULE "<Name>.mfx")
+#                                 EXTENSION_SOURCE_DIR and EXTENSION_MODULE "<Name>.mfx";
+#                                 the unit tests also EXTENSION_HOST_TOOL, built before them)
 #
 # It makes, from these alone (no per-extension export list or resource script):
 #   <Name>_extension   an object library: the sources and the generated seam (the
@@ -122,6 +123,11 @@ function(kestrune_add_extension name)
                                                  GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(unit_${lower} PRIVATE
       EXTENSION_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" EXTENSION_MODULE="${name}.mfx")
+    # The unit tests may run the extension's own mfxhost, which lies beside them.
+    if(TARGET ${KX_HOST_TOOL})
+      add_dependencies(unit_${lower} ${KX_HOST_TOOL})
+      target_compile_definitions(unit_${lower} PRIVATE EXTENSION_HOST_TOOL="${KX_HOST_TOOL}")
+    endif()
     gtest_discover_tests(unit_${lower} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS unit)
   endif()
   if(KESTRUNE_TESTS AND KX_WINE_TESTS AND WIN32)

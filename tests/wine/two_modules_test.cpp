@@ -35,6 +35,7 @@ struct Expected {
     const char* nullTextBox;         // the box that action shows for a null text
 };
 
+// clang-format off
 const Expected kQuillmoth = {
     L"Quillmoth.mfx", 0x48544D51u, 2, 12, 13, 42, 166, "Quillmoth",
     "Clipboard Operations/Write Text", "Operation Timeout (MS): 5000", 0,
@@ -46,6 +47,7 @@ const Expected kCounter = {
     "Error calling action \"Set the label to %0\" (ID 2); text parameter index 0 was given a "
     "null string pointer.\nWas the parameter type different when the action was created in "
     "the MFA?"};
+// clang-format on
 
 class TwoModules : public ::testing::Test {
   protected:

@@ -91,7 +91,8 @@ void CounterEditorPhase(const fs::path& folder) {
     std::memcpy(static_cast<uint8_t*>(edPtr) + 12, Le32(kCounterObjectId).data(), 4);
     ASSERT_EQ(module.CreateObject(record, nullptr, edPtr), 0);
     ExpectNoBoxes("CreateObject");
-    EXPECT_EQ(Hex(HostBytes(host, edPtr)), Hex(CounterEditData(10, true, "Count", kCounterObjectId)));
+    EXPECT_EQ(Hex(HostBytes(host, edPtr)),
+              Hex(CounterEditData(10, true, "Count", kCounterObjectId)));
 
     host.ClearCalls();
     EXPECT_EQ(module.GetProperties(record, edPtr, 1), 1);

@@ -12,8 +12,8 @@ namespace {
 // Under Wine simhost loads this file beside the test; every process of the session needs
 // it set before its first load.
 const bool kModuleNamed = (ModuleExports::DefaultModuleName() = u"" EXTENSION_MODULE, true);
-const bool kPhaseRegistered =
-    RegisterRequestedPhase({{"CounterUpgrade", &CounterUpgradePhase}, {"CounterRun", &CounterRunPhase}});
+const bool kPhaseRegistered = RegisterRequestedPhase(
+    {{"CounterUpgrade", &CounterUpgradePhase}, {"CounterRun", &CounterRunPhase}});
 } // namespace
 
 TEST(CounterSession, EditConvertAndRun) {

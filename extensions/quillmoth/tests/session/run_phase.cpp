@@ -3,8 +3,8 @@
 // the object from the EDITDATA the editor saved, an event evaluates
 // PermissionReadState$( and every other expression, every condition and action is
 // called, the debugger reads the object's tree and items, and the frame ends.
-#include "tests/fixtures/runtime/clipboard_run.h"
 #include "extensions/quillmoth/tests/session/phases.h"
+#include "tests/fixtures/runtime/clipboard_run.h"
 #include "tests/support/session/session.h"
 #include "tests/support/session/session_boxes.h"
 

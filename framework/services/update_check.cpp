@@ -178,6 +178,8 @@ uint32_t UpdateCheckThread(void*) {
 }
 
 void StartUpdateCheck() {
+    // A build without an update server checks nothing: no thread, no socket, no box.
+    if (UpdateServerHost()[0] == '\0') return;
     if (RunMode != RunModes::Editor) {
         ErrorBox(u"Critial error", u"The update checker is running during the wrong mode.");
         return;

@@ -7,6 +7,7 @@
 #include "framework/services/update_response.h"
 #include "simhost/sim_host.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -176,6 +177,33 @@ TEST_F(UpdateCheck, UnresolvedNameIsReported) {
     EXPECT_EQ("DNS lookup of \"" + std::string(Kestrune::UpdateServerHost()) +
                   "\" failed, error 11001.",
               Status().log);
+    ExpectNetworkReleased();
+}
+
+// Memory running out while the reported error's text is made: the crash guard, and the
+// editor's next drawing after it, must find the lock free.
+TEST_F(UpdateCheck, RunningOutOfMemoryForAReportedErrorLeavesTheLockFree) {
+    // A name long enough that only the error text reaches the failing size.
+    static const std::string longHost = std::string(100, 'q') + ".test";
+    Kestrune::SetUpdateServerHostForTesting(longHost.c_str());
+    Sim::SetLookupError(longHost, 11001);
+    FailingNew::FailNextAllocationOfAtLeast(longHost.size() + 16);
+    std::atomic<bool> ended{false};
+    std::thread check([&] {
+        Kestrune::UpdateCheckThread(nullptr);
+        ended = true;
+    });
+    // A bound on a hang, not a measure of speed: a check that ended did so at once.
+    for (int i = 0; i < 1000 && !ended; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool hung = !ended;
+    if (hung) Kestrune::ReleaseStatusLock(); // let the stuck guard finish
+    check.join();
+    Kestrune::SetUpdateServerHostForTesting(nullptr);
+    ASSERT_TRUE(FailingNew::ArmedFailureHappened());
+    EXPECT_FALSE(hung) << "the check kept the status lock after running out of memory";
+    EXPECT_EQ(Kind::Pending, Kestrune::ReadUpdateKind()) << "an aborted check has no result";
+    EXPECT_EQ("Caught a crash. Aborting update.", Status().log);
     ExpectNetworkReleased();
 }
 

@@ -349,6 +349,17 @@ TEST_F(UpdateCheck, FreeEndsAThreadThatDoesNotFinishInThreeSeconds) {
     EXPECT_EQ(Kind::Pending, Kestrune::ReadUpdateKind()) << "an ended check has no result";
 }
 
+TEST_F(UpdateCheck, ABuildWithoutAServerStartsNothing) {
+    Kestrune::SetUpdateServerHostForTesting("");
+    Kestrune::StartUpdateCheck();
+    Kestrune::SetUpdateServerHostForTesting(nullptr);
+    EXPECT_EQ(nullptr, Kestrune::UpdateThreadHandle) << "no thread";
+    EXPECT_EQ(0, Sim::RunningThreadCount());
+    EXPECT_EQ(0, Sim::SocketsStartedCount()) << "no socket";
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(Kind::Pending, Kestrune::ReadUpdateKind()) << "nothing to tell the editor";
+}
+
 TEST_F(UpdateCheck, FreeWithoutAThreadReturnsAtOnce) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(0, Free(nullptr));

@@ -12,7 +12,11 @@
 //
 // A reader or editor is a member function of the extension's own class (const or not),
 // or a function or lambda whose first parameter is that class (a reference, const or
-// not); lambdas may capture. The item keeps it for the object's life.
+// not); lambdas may capture. The item keeps it for the object's life and calls it on
+// the host's run-time thread, from the debugger's exports. A null function or member
+// pointer given as the reader makes an item that is never read (it shows an empty
+// text); given as the editor, an item the user cannot edit. A reader or editor of
+// another shape, or of a class not derived from Tarn::ExtensionBase, does not compile.
 #pragma once
 
 #include <cstddef>

@@ -1,16 +1,14 @@
-# Checks the PE tables of the built modules and of the stand-in mmfs2.dll with objdump.
-# MODULES, ICONS and DEFINITIONS are lists separated by "|", one entry per module.
-#   - each module is a PE32 DLL;
+# Checks the PE tables of a built module (MODULE) and of the stand-in mmfs2.dll with
+# objdump:
+#   - the module is a PE32 DLL;
 #   - its export names carry no stdcall decoration (@N), DllMain is not exported by name,
 #     and every export of host/exports.h plus Kestrune_Invalid_Parameter is there;
 #   - it imports mmfs2.dll by ordinal only, and mmfs2.dll exports no names;
-#   - it carries its resources: the icon and the definition as TARN 101 and 102 (the
-#     sizes of its own files), the string table, the marker block 200 of 4 bytes and the
-#     version block.
+#   - it carries its resources: its icon (ICON) and definition (DEFINITION) as TARN 101
+#     and 102, byte for byte their sizes, the string table, the marker block 200 of
+#     4 bytes and the version block.
 set(failures "")
-string(REPLACE "|" ";" MODULES "${MODULES}")
-string(REPLACE "|" ";" ICONS "${ICONS}")
-string(REPLACE "|" ";" DEFINITIONS "${DEFINITIONS}")
+get_filename_component(file ${MODULE} NAME)
 
 function(objdump_private file out)
   execute_process(COMMAND ${OBJDUMP} -p ${file} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
@@ -37,12 +35,64 @@ function(export_names text out)
   set(${out} "${names}" PARENT_SCOPE)
 endfunction()
 
+objdump_private(${MODULE} module)
+if(NOT module MATCHES "Magic[ \t]+010b[ \t]+\\(PE32\\)")
+  list(APPEND failures "${file} is not PE32")
+endif()
+string(REGEX MATCH "Characteristics[^\n]*\n([ \t]+[^\n]+\n)*" characteristics "${module}")
+if(NOT characteristics MATCHES "DLL")
+  list(APPEND failures "${file} is not a DLL")
+endif()
+
+export_names("${module}" exported)
+foreach(name ${exported})
+  if(name MATCHES "@")
+    list(APPEND failures "decorated export: ${name}")
+  endif()
+endforeach()
+list(FIND exported DllMain at)
+if(NOT at EQUAL -1)
+  list(APPEND failures "DllMain is exported by name")
+endif()
+
 file(STRINGS ${EXPORTS_HEADER} lines REGEX "^KESTRUNE_EXPORT")
 set(expected Kestrune_Invalid_Parameter)
 foreach(line ${lines})
   string(REGEX MATCH "([A-Za-z_0-9]+)\\(" call "${line}")
   list(APPEND expected "${CMAKE_MATCH_1}")
 endforeach()
+foreach(name ${expected})
+  list(FIND exported ${name} at)
+  if(at EQUAL -1)
+    list(APPEND failures "missing export: ${name}")
+  endif()
+endforeach()
+
+# Every import from mmfs2.dll: "<vma> <ordinal> <none>" lines, no names.
+string(REGEX MATCH "DLL Name: mmfs2.dll\n[^\n]*\n(\t[^\n]+\n)*" imports "${module}")
+if(imports STREQUAL "")
+  list(APPEND failures "${file} does not import mmfs2.dll")
+endif()
+string(REGEX MATCHALL "\t[0-9a-f]+\t[^\n]+" entries "${imports}")
+# A host's mmfs2.dll has these numbered functions; an import of any other ordinal keeps
+# the module from loading in a host that lacks it, or binds it to another function.
+set(host_numbered 34 344 355 401 411 443 585 587 619 753 761)
+set(imported_ordinals "")
+foreach(entry ${entries})
+  if(NOT entry MATCHES "<none>")
+    string(STRIP "${entry}" entry)
+    list(APPEND failures "mmfs2.dll imported by name: ${entry}")
+  elseif(entry MATCHES "^\t[0-9a-f]+\t +([0-9]+)")
+    list(APPEND imported_ordinals ${CMAKE_MATCH_1})
+    list(FIND host_numbered ${CMAKE_MATCH_1} at)
+    if(at EQUAL -1)
+      list(APPEND failures "mmfs2.dll ordinal ${CMAKE_MATCH_1} imported, which the host does not number")
+    endif()
+  endif()
+endforeach()
+if(imports AND NOT imported_ordinals)
+  list(APPEND failures "no mmfs2.dll ordinal read from the import table")
+endif()
 
 # The resources of objdump's listing, as "<type> <id> <size>" entries: a type entry is
 # indented by three spaces (its name, such as TARN, or its number), an ID entry by five,
@@ -66,75 +116,27 @@ function(resource_list text out)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-list(LENGTH MODULES module_count)
-math(EXPR last "${module_count} - 1")
-foreach(index RANGE ${last})
-  list(GET MODULES ${index} path)
-  list(GET ICONS ${index} icon)
-  list(GET DEFINITIONS ${index} definition)
-  get_filename_component(file ${path} NAME)
-  objdump_private(${path} module)
-  if(NOT module MATCHES "Magic[ \t]+010b[ \t]+\\(PE32\\)")
-    list(APPEND failures "${file} is not PE32")
-  endif()
-  string(REGEX MATCH "Characteristics[^\n]*\n([ \t]+[^\n]+\n)*" characteristics "${module}")
-  if(NOT characteristics MATCHES "DLL")
-    list(APPEND failures "${file} is not a DLL")
-  endif()
-
-  export_names("${module}" exported)
-  foreach(name ${exported})
-    if(name MATCHES "@")
-      list(APPEND failures "decorated export: ${name}")
+file(SIZE ${ICON} icon_size)
+file(SIZE ${DEFINITION} definition_size)
+resource_list("${module}" resources)
+foreach(check "TARN 0x000065 ${icon_size}|the icon"
+              "TARN 0x000066 ${definition_size}|the definition"
+              "0x000006 0x000001 .*|the string table"
+              "0x00000a 0x0000c8 4|the marker block"
+              "0x000010 0x000001 .*|the version block")
+  string(REPLACE "|" ";" check "${check}")
+  list(GET check 0 want)
+  list(GET check 1 what)
+  set(present FALSE)
+  foreach(resource ${resources})
+    if(resource MATCHES "^${want}$")
+      set(present TRUE)
     endif()
   endforeach()
-  list(FIND exported DllMain at)
-  if(NOT at EQUAL -1)
-    list(APPEND failures "DllMain is exported by name")
+  if(NOT present)
+    string(JOIN ", " held ${resources})
+    list(APPEND failures "${file} lacks ${what} (${want}); it holds: ${held}")
   endif()
-
-  foreach(name ${expected})
-    list(FIND exported ${name} at)
-    if(at EQUAL -1)
-      list(APPEND failures "missing export: ${name}")
-    endif()
-  endforeach()
-
-  # Every import from mmfs2.dll: "<vma> <ordinal> <none>" lines, no names.
-  string(REGEX MATCH "DLL Name: mmfs2.dll\n[^\n]*\n(\t[^\n]+\n)*" imports "${module}")
-  if(imports STREQUAL "")
-    list(APPEND failures "${file} does not import mmfs2.dll")
-  endif()
-  string(REGEX MATCHALL "\t[0-9a-f]+\t[^\n]+" entries "${imports}")
-  foreach(entry ${entries})
-    if(NOT entry MATCHES "<none>")
-      string(STRIP "${entry}" entry)
-      list(APPEND failures "mmfs2.dll imported by name: ${entry}")
-    endif()
-  endforeach()
-
-  file(SIZE ${icon} icon_size)
-  file(SIZE ${definition} definition_size)
-  resource_list("${module}" resources)
-  foreach(check "TARN 0x000065 ${icon_size}|the icon"
-                "TARN 0x000066 ${definition_size}|the definition"
-                "0x000006 0x000001 .*|the string table"
-                "0x00000a 0x0000c8 4|the marker block"
-                "0x000010 0x000001 .*|the version block")
-    string(REPLACE "|" ";" check "${check}")
-    list(GET check 0 want)
-    list(GET check 1 what)
-    set(present FALSE)
-    foreach(resource ${resources})
-      if(resource MATCHES "^${want}$")
-        set(present TRUE)
-      endif()
-    endforeach()
-    if(NOT present)
-      string(JOIN ", " held ${resources})
-      list(APPEND failures "${file} lacks ${what} (${want}); it holds: ${held}")
-    endif()
-  endforeach()
 endforeach()
 
 objdump_private(${MMFS2} mmfs2)
@@ -148,5 +150,5 @@ if(failures)
   string(REPLACE ";" "\n  " failures "${failures}")
   message(FATAL_ERROR "PE table check failed:\n  ${failures}")
 endif()
-message(STATUS "PE tables of ${module_count} modules hold the ${count} exports, undecorated, "
-               "and their resources; mmfs2.dll by ordinal")
+message(STATUS "PE tables of ${file} hold the ${count} exports, undecorated, and its "
+               "resources; mmfs2.dll by ordinal")

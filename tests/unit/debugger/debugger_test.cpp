@@ -109,7 +109,7 @@ TEST_F(Debugger, ItemsJoinTheTreeBeforeTheEndMarker) {
     EXPECT_EQ(tree[2], 0xFFFF);
 }
 
-TEST_F(Debugger, MemberFunctionsAndCapturingLambdasMakeItems) {
+TEST_F(Debugger, MemberFunctionsLambdasAndNullPointersMakeItems) {
     // A member function of the extension's own class reads the item.
     const uint16_t member = list->AddIntegerItem(&Extension::PermissionReadStateCode);
     std::u16string kept = u"kept";
@@ -118,6 +118,10 @@ TEST_F(Debugger, MemberFunctionsAndCapturingLambdasMakeItems) {
         [&kept](Extension&, const std::u16string& text) { kept = text; }); // void: accepts
     const uint16_t pointer =
         list->AddTextItem([](Extension&) -> const char16_t* { return nullptr; });
+    int32_t (*noReader)(const Extension&) = nullptr;
+    bool (*noEditor)(Extension&, int32_t) = nullptr;
+    const uint16_t unread = list->AddIntegerItem(noReader, noEditor);
+    EXPECT_EQ(Shown(unread), "") << "a null reader: never read";
     EXPECT_EQ(Shown(member), "3");
     EXPECT_EQ(Shown(captured), "kept");
     EXPECT_EQ(Shown(pointer), "") << "a null text shows nothing";
@@ -126,7 +130,9 @@ TEST_F(Debugger, MemberFunctionsAndCapturingLambdasMakeItems) {
     EXPECT_EQ(kept, u"typed");
     EXPECT_EQ(Shown(captured), "typed");
     module.EditDebugItem(rd, member);
-    EXPECT_EQ(TakeLogLines(), std::vector<std::string>{"Item not editable.\n"});
+    module.EditDebugItem(rd, unread);
+    EXPECT_EQ(TakeLogLines(),
+              (std::vector<std::string>{"Item not editable.\n", "Item not editable.\n"}));
 }
 
 TEST_F(Debugger, AnExtensionsOwnMemberFunctionsReadAndEditItsItems) {

@@ -26,12 +26,13 @@ TEST_F(Lint, CleanDefinitionsGiveOneLineOfCounts) {
     } cases[] = {
         {"the module's own", ReadAll(QUILLMOTH_SOURCE_DIR "/extensions/quillmoth/Quillmoth.json"),
          "12 actions, 13 conditions, 42 expressions, 65 menu items"},
-        {"a small one", Block(R"("Actions": [{"Title": "Act %0", "Parameters": [["Text", "What"]]}],
+        {"a small one", Block(R"("Actions": [{"Title": "Act %0", "Parameters": [["Text", "What"]]},
+                              {"Title": "Act 2"}],
                   "Conditions": [{"Title": "Cond"}],
-                  "Expressions": [{"Title": "Exp$(", "Returns": "Text"}],
-                  "ActionMenu": [[0, "a"], "---", ["Sub", [0, "again"]]],
+                  "Expressions": [{"Title": "Exp$(", "Returns": "Text", "Unlisted": true}],
+                  "ActionMenu": [[0, "a"], "---", ["Sub", [1, "b"]]],
                   "ConditionMenu": [[0, "c"]], "ExpressionMenu": [])"),
-         "1 actions, 1 conditions, 1 expressions, 3 menu items"},
+         "2 actions, 1 conditions, 1 expressions, 3 menu items"},
         {"nothing in it", Block(""), "0 actions, 0 conditions, 0 expressions, 0 menu items"},
     };
     for (const auto& c : cases) {
@@ -60,27 +61,32 @@ TEST_F(Lint, ProblemsAreListedWithWhereTheyCameFrom) {
          "at load (Initialize):\n  [message box, error icon] Error parsing JSON - Quillmoth\n"
          "      JSON file for Quillmoth couldn't be parsed:\n"
          "      Line 3, char 3: Expected , before \"\n      [OK]  → OK\n",
-         ": 1 box; the module refused to load"},
+         ": 1 error; 1 box; the module refused to load"},
         // The reader counts line 1 from 0; the editor's column is one more.
         {"a stray comma on line 1", "{\"a\": [,]}", ":1:8: error: Unexpected , when seeking value",
-         "Line 1, char 7: Unexpected , when seeking value", ": 1 box; the module refused to load"},
+         "Line 1, char 7: Unexpected , when seeking value",
+         ": 1 error; 1 box; the module refused to load"},
         {"a string cut short", "{\"a\": \"abc", ":1:11: error: Unexpected EOF in string",
-         "Unexpected EOF in string (at line 1, char 10)", ": 1 box; the module refused to load"},
+         "Unexpected EOF in string (at line 1, char 10)",
+         ": 1 error; 1 box; the module refused to load"},
         {"a bad escape", "{\"a\": \"\\u12x4\"}", ":1:12: error: Invalid character value `u`",
-         "(at line 1, char 11)", ": 1 box; the module refused to load"},
+         "(at line 1, char 11)", ": 1 error; 1 box; the module refused to load"},
         {"an empty file", "",
          ":1:1: error: Unrecognised start; not a UTF-8 BOM or brace. Is the JSON not in UTF-8 "
          "encoding?",
-         "Line 1, char 0:", ": 1 box; the module refused to load"},
-        // Valid JSON the framework cannot use: the module loads and says why per entry.
-        {"unknown types", Block(R"("Actions": [{"Title": "A", "Parameters": [["Textt", "What"]]}],
-                  "Expressions": [{"Title": "E$(", "Returns": "Strin"}])"),
-         "at load (Initialize):",
+         "Line 1, char 0:", ": 1 error; 1 box; the module refused to load"},
+        // Valid JSON the framework cannot use: the module loads and says why per entry;
+        // each box comes first at the element it is about.
+        {"unknown types",
+         Block(R"("Actions": [{"Title": "A", "Parameters": [["Textt", "What"]], "Unlisted": true}],
+                  "Expressions": [{"Title": "E$(", "Returns": "Strin", "Unlisted": true}])"),
+         ":1:129: error: Actions[0].Parameters[0][0]: unknown parameter type \"Textt\"; did you "
+         "mean \"Text\"? [the module shows \"Kestrune Params error - Quillmoth\"]",
          "  [message box, error icon] Kestrune Params error - Quillmoth\n"
          "      Error reading parameter type \"Textt\", couldn't match it to a Params value.\n"
          "      [OK]  → OK\n"
          "  [message box, error icon] Kestrune ExpReturnType error - Quillmoth\n",
-         ": 2 boxes"},
+         ": 2 errors; 2 boxes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -28,7 +28,7 @@ std::string Shape(const char* list, const json_value& entry) {
 void CheckBlocksAgree(Findings& findings, const std::vector<Block>& blocks) {
     if (blocks.size() < 2) return;
     for (const char* list : {"Actions", "Conditions", "Expressions", "Properties"}) {
-        // Each block against the first that holds the most entries.
+        // Entries: each block against the first that holds the most.
         const Block* fullest = &blocks[0];
         for (const Block& block : blocks)
             if ((*block.value)[list].Count() > (*fullest->value)[list].Count()) fullest = &block;
@@ -46,12 +46,21 @@ void CheckBlocksAgree(Findings& findings, const std::vector<Block>& blocks) {
                                                       .Value(reference[int32_t(i)])
                                                       .line) +
                                    "), this language does not");
-            for (uint32_t i = 0; i < count && i < reference.Count(); ++i) {
-                const std::string a = Shape(list, reference[int32_t(i)]);
+        }
+        // Types against the block the module reads.
+        const Block* chosen = fullest;
+        for (const Block& block : blocks)
+            if (block.chosen) chosen = &block;
+        const json_value& read = (*chosen->value)[list];
+        for (const Block& block : blocks) {
+            if (&block == chosen) continue;
+            const json_value& mine = (*block.value)[list];
+            for (uint32_t i = 0; i < mine.Count() && i < read.Count(); ++i) {
+                const std::string a = Shape(list, read[int32_t(i)]);
                 const std::string b = Shape(list, mine[int32_t(i)]);
                 if (SameNoCase(a, b)) continue;
                 findings.Error(mine[int32_t(i)], Index(block.prefix + list, i),
-                               "is " + b + " here but " + a + " in " + fullest->name +
+                               "is " + b + " here but " + a + " in " + chosen->name +
                                    ": every language must give the same types");
             }
         }

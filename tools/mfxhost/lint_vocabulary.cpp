@@ -157,6 +157,12 @@ void CheckKeys(Findings& findings, const json_value& object, const std::string& 
     for (uint32_t i = 0; i < object.u.object.length; ++i) {
         const json_object_entry& member = object.u.object.values[i];
         const std::string key = member.name;
+        for (uint32_t j = 0; j < i; ++j)
+            if (key == object.u.object.values[j].name) {
+                findings.Add(Severity::Warning, *member.value, true, Member(path, key),
+                             Quoted(key) + " is given twice; the module reads only the first");
+                break;
+            }
         if (std::find(known.begin(), known.end(), key) != known.end()) continue;
         findings.Add(Severity::Error, *member.value, true, Member(path, key),
                      "unknown key " + Quoted(key) + " (the module never reads it)" +

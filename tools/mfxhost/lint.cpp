@@ -187,6 +187,28 @@ std::vector<int> PlaceBoxes(const std::vector<ShownBox>& boxes,
     return placed;
 }
 
+// The entry a request was about ("action 3": Actions[3] of the block the module reads),
+// with its position; "" when the request was about no entry.
+std::string EntryOfRequest(const Kestrune::json_value& root, const PositionTable& positions,
+                           const std::string& during, TextPosition& at) {
+    static const char* const kLists[][2] = {
+        {"action ", "Actions"}, {"condition ", "Conditions"}, {"expression ", "Expressions"}};
+    for (const auto& list : kLists) {
+        const size_t length = std::strlen(list[0]);
+        if (during.compare(0, length, list[0]) != 0) continue;
+        std::string name;
+        bool several = false;
+        const Kestrune::json_value* block = LintChecks::ChosenBlock(root, name, several);
+        if (!block) return "";
+        const int32_t id = std::atoi(during.c_str() + length);
+        const Kestrune::json_value& entry = (*block)[list[1]][id];
+        if (entry.type == Kestrune::json_none) return "";
+        at = positions.Value(entry);
+        return (several ? name + "." : "") + list[1] + "[" + std::to_string(id) + "]";
+    }
+    return "";
+}
+
 std::string Plural(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -248,13 +270,14 @@ int Lint(Session& session) {
     // The file as the reader sees it, checked before the module is asked.
     std::string text;
     ParsedTree tree;
+    std::unique_ptr<PositionTable> positions;
     std::vector<Finding> findings;
     if (ReadHostFile(file, text)) {
         char message[256];
         tree.root = Kestrune::ParseJSON(text.c_str(), text.size(), message, sizeof message);
         if (tree.root) {
-            const PositionTable positions(text, tree.root);
-            findings = LintChecks::CheckDefinition(*tree.root, positions);
+            positions = std::make_unique<PositionTable>(text, tree.root);
+            findings = LintChecks::CheckDefinition(*tree.root, *positions);
         }
     }
 
@@ -291,7 +314,10 @@ int Lint(Session& session) {
         }
         std::string first = Utf8(boxes[b].box.text);
         first = first.substr(0, first.find('\n'));
-        Out(Line(file, TextPosition{}, Severity::Error, "",
+        TextPosition at;
+        const std::string element =
+            tree.root ? EntryOfRequest(*tree.root, *positions, boxes[b].during, at) : "";
+        Out(Line(file, at, Severity::Error, element,
                  "the module shows \"" + Utf8(boxes[b].box.title) + "\" at " + boxes[b].during +
                      ": " + first));
     }

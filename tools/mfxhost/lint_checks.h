@@ -107,6 +107,11 @@ void CheckMenus(Findings& findings, const Block& block);
 void CheckProperties(Findings& findings, const Block& block);
 void CheckBlocksAgree(Findings& findings, const std::vector<Block>& blocks);
 
+// The language block the module reads when no setting names one: the first whose
+// "About" has a "Name" text, else the root's last member; null when that is no object.
+// name is its key; several: whether the definition has more than one block.
+const json_value* ChosenBlock(const json_value& root, std::string& name, bool& several);
+
 // All of the above.
 std::vector<Finding> CheckDefinition(const json_value& root, const PositionTable& positions);
 

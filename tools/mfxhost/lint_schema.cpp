@@ -221,6 +221,23 @@ void CheckEntry(Findings& findings, Kind kind, const json_value& entry, const st
 
 } // namespace
 
+const json_value* ChosenBlock(const json_value& root, std::string& name, bool& several) {
+    const json_object_entry* chosen = nullptr;
+    uint32_t blocks = 0;
+    for (uint32_t i = 0; i < root.Count() && root.type == json_object; ++i) {
+        const json_object_entry& member = root.u.object.values[i];
+        if (member.value->type != json_object) continue;
+        ++blocks;
+        if (!chosen && NamesItself(*member.value)) chosen = &member;
+    }
+    several = blocks > 1;
+    if (!chosen && root.type == json_object && root.Count() > 0)
+        chosen = &root.u.object.values[root.Count() - 1];
+    if (!chosen || chosen->value->type != json_object) return nullptr;
+    name = chosen->name;
+    return chosen->value;
+}
+
 void CheckTopLevel(Findings& findings, const json_value& root, std::vector<Block>& blocks) {
     if (root.type != json_object) {
         findings.Error(root, "", "the definition must be an object, not " +

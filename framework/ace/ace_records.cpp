@@ -2,7 +2,6 @@
 #include "framework/ace/ace_records.h"
 
 #include "framework/ace/ace_type_names.h"
-
 #include "framework/base/ascii_text.h"
 #include "framework/base/diagnostics.h"
 #include "framework/definition/sdk.h"
@@ -150,8 +149,8 @@ uint16_t ParamTypeCode(const char* name, bool* isFloat) {
         return type->code;
     }
     if (StartsWithNoCase(name, kCustomParamPrefix))
-        return static_cast<uint16_t>(1000 + static_cast<int64_t>(ParseCustomNumber(
-                                                name + sizeof kCustomParamPrefix - 1)));
+        return static_cast<uint16_t>(
+            1000 + static_cast<int64_t>(ParseCustomNumber(name + sizeof kCustomParamPrefix - 1)));
     ErrorBox(u"Kestrune Params error",
              u"Error reading parameter type \"%s\", couldn't match it to a Params value.",
              Utf8ToWide(name, std::char_traits<char>::length(name)));

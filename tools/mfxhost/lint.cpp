@@ -244,8 +244,7 @@ bool AskTheModule(Session& session, Host::RunObjectInfo& info, int& menuItems) {
     if (m.GetHelpFileName) m.GetHelpFileName();
     if (m.GetDependencies) m.GetDependencies();
     menuItems += AskMenu("action menu", m.GetActionMenu, m.GetActionCodeFromMenu, session);
-    menuItems +=
-        AskMenu("condition menu", m.GetConditionMenu, m.GetConditionCodeFromMenu, session);
+    menuItems += AskMenu("condition menu", m.GetConditionMenu, m.GetConditionCodeFromMenu, session);
     menuItems +=
         AskMenu("expression menu", m.GetExpressionMenu, m.GetExpressionCodeFromMenu, session);
     AskEntries("action", info.ActionCount, session);
@@ -323,8 +322,9 @@ int Lint(Session& session) {
     }
 
     if (loaded && errors == 0 && boxes.empty()) {
-        Out(file + ": " + (warnings ? "no errors, " + Plural(warnings, "warning", "warnings")
-                                    : std::string("no problems")) +
+        Out(file + ": " +
+            (warnings ? "no errors, " + Plural(warnings, "warning", "warnings")
+                      : std::string("no problems")) +
             ": " + std::to_string(info.ActionCount) + " actions, " +
             std::to_string(info.ConditionCount) + " conditions, " +
             std::to_string(info.ExpressionCount) + " expressions, " + std::to_string(menuItems) +

@@ -79,9 +79,9 @@ std::string Nearest(const std::string& name, const std::vector<std::string>& kno
 std::string DidYouMean(const std::string& name, const std::vector<std::string>& known);
 
 // The type names a definition may use, from the framework's tables.
-std::vector<std::string> ParamTypeNames();      // actions and conditions (and "Custom")
-std::vector<std::string> ExpParamTypeNames();   // expressions' parameters
-std::vector<std::string> ExpReturnTypeNames();  // expressions' results
+std::vector<std::string> ParamTypeNames();       // actions and conditions (and "Custom")
+std::vector<std::string> ExpParamTypeNames();    // expressions' parameters
+std::vector<std::string> ExpReturnTypeNames();   // expressions' results
 std::vector<std::string> PropertyTypeNameList(); // usable property types (no reserved)
 
 // Marks an entry that no menu offers on purpose; the framework never reads it.

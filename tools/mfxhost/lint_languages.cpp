@@ -18,7 +18,8 @@ std::string Shape(const char* list, const json_value& entry) {
     for (uint32_t p = 0; p < parameters.Count(); ++p)
         shape += std::string(p ? ", " : "") + AsText(parameters[int32_t(p)][0]);
     shape = "(" + shape + ")";
-    if (entry["Returns"].type == json_string) shape += " -> " + std::string(AsText(entry["Returns"]));
+    if (entry["Returns"].type == json_string)
+        shape += " -> " + std::string(AsText(entry["Returns"]));
     if (AsBoolean(entry["Triggered"])) shape += " triggered";
     return shape;
 }
@@ -38,14 +39,12 @@ void CheckBlocksAgree(Findings& findings, const std::vector<Block>& blocks) {
             const json_value& mine = (*block.value)[list];
             const uint32_t count = mine.Count();
             for (uint32_t i = count; i < reference.Count(); ++i)
-                findings.Error(mine.type == json_none ? *block.value : mine,
-                               Index(block.prefix + list, i),
-                               "missing: " + fullest->name + " has " + list + "[" +
-                                   std::to_string(i) + "] (at line " +
-                                   std::to_string(findings.Positions()
-                                                      .Value(reference[int32_t(i)])
-                                                      .line) +
-                                   "), this language does not");
+                findings.Error(
+                    mine.type == json_none ? *block.value : mine, Index(block.prefix + list, i),
+                    "missing: " + fullest->name + " has " + list + "[" + std::to_string(i) +
+                        "] (at line " +
+                        std::to_string(findings.Positions().Value(reference[int32_t(i)]).line) +
+                        "), this language does not");
         }
         // Types against the block the module reads.
         const Block* chosen = fullest;

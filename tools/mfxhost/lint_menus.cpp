@@ -60,8 +60,7 @@ void CheckEntries(Findings& findings, const MenuKind& kind, const json_value& me
         }
         const json_value& head = entry[0];
         if (head.type == json_string && entry[1].type == json_array) {
-            if (depth < 64)
-                CheckEntries(findings, kind, entry, here, 1, count, offered, depth + 1);
+            if (depth < 64) CheckEntries(findings, kind, entry, here, 1, count, offered, depth + 1);
             continue;
         }
         if (head.type == json_string) {

@@ -79,8 +79,8 @@ class Scanner {
 
   private:
     static bool IsDelimiter(char c) {
-        return c == ',' || c == ']' || c == '}' || c == ':' || c == ' ' || c == '\t' ||
-               c == '\r' || c == '\n' || c == '/' || c == '"' || c == '\0';
+        return c == ',' || c == ']' || c == '}' || c == ':' || c == ' ' || c == '\t' || c == '\r' ||
+               c == '\n' || c == '/' || c == '"' || c == '\0';
     }
 
     TextPosition Here() const {

@@ -59,11 +59,20 @@ const PropertyKey kPropertyKeys[] = {
     {"ImageTitles", kImageList},
 };
 
-const char* const kBooleanKeys[] = {"Bold",           "Removable",  "Renameable",
-                                    "Moveable",       "List",       "SingleSelect",
-                                    "Password",       "FixedImageSize", "HotSpotAndActionPoint",
-                                    "NoAlphaChannel", "NoTransparentColor", "16Colors",
-                                    "FixedNumOfImages", "AllowEmpty"};
+const char* const kBooleanKeys[] = {"Bold",
+                                    "Removable",
+                                    "Renameable",
+                                    "Moveable",
+                                    "List",
+                                    "SingleSelect",
+                                    "Password",
+                                    "FixedImageSize",
+                                    "HotSpotAndActionPoint",
+                                    "NoAlphaChannel",
+                                    "NoTransparentColor",
+                                    "16Colors",
+                                    "FixedNumOfImages",
+                                    "AllowEmpty"};
 const char* const kTextKeys[] = {"Title", "Info", "OldTitle", "Case", "WindowTitle"};
 
 // Text defaults this long or longer stop the default value reader.
@@ -174,26 +183,25 @@ void CheckKeysForType(const Context& c) {
         const json_value& value = c.p[key.key];
         if (value.type == json_none || key.types.empty() || IsOneOf(c.code, key.types)) continue;
         c.findings.Add(Severity::Warning, value, true, c.At(key.key),
-                       Quoted(key.key) + " is not read for a " + Quoted(c.typeName) +
-                           " property");
+                       Quoted(key.key) + " is not read for a " + Quoted(c.typeName) + " property");
     }
     for (const char* key : {"Case", "Password"}) {
         const json_value& value = c.p[key];
         if (value.type == json_none || c.code == kPropEditString || !IsOneOf(c.code, kTextEdits))
             continue;
-        c.findings.Add(Severity::Warning, value, true, c.At(key),
-                       Quoted(key) + " works only on \"Editbox String\", not on " +
-                           Quoted(c.typeName),
-                       std::strcmp(key, "Case") == 0
-                           ? "Property \"" + c.title + "\" is set to \"Case\""
-                           : "Property \"" + c.title + "\" is set to password mask");
+        c.findings.Add(
+            Severity::Warning, value, true, c.At(key),
+            Quoted(key) + " works only on \"Editbox String\", not on " + Quoted(c.typeName),
+            std::strcmp(key, "Case") == 0 ? "Property \"" + c.title + "\" is set to \"Case\""
+                                          : "Property \"" + c.title + "\" is set to password mask");
     }
     const json_value& caseValue = c.p["Case"];
     if (c.code == kPropEditString && caseValue.type == json_string &&
-        !SameNoCase(caseValue.u.string.ptr, "Lower") && !SameNoCase(caseValue.u.string.ptr, "Upper"))
+        !SameNoCase(caseValue.u.string.ptr, "Lower") &&
+        !SameNoCase(caseValue.u.string.ptr, "Upper"))
         c.findings.Warning(caseValue, c.At("Case"),
-                           "\"Case\" is \"Lower\" or \"Upper\"; " +
-                               Quoted(caseValue.u.string.ptr) + " changes nothing");
+                           "\"Case\" is \"Lower\" or \"Upper\"; " + Quoted(caseValue.u.string.ptr) +
+                               " changes nothing");
 }
 
 void CheckRange(const Context& c) {
@@ -245,12 +253,12 @@ void CheckDefault(const Context& c) {
     case kPropEditSpin:
     case kPropEditDirection:
         if (!present)
-            c.findings.Error(c.p, c.path, "missing key \"DefaultState\": a " +
-                                              Quoted(c.typeName) + " needs an integer default",
+            c.findings.Error(c.p, c.path,
+                             "missing key \"DefaultState\": a " + Quoted(c.typeName) +
+                                 " needs an integer default",
                              c.ReaderBox());
         else if (value.type != json_integer)
-            c.findings.Error(value, at,
-                             "the default must be an integer, not " + std::string(kind),
+            c.findings.Error(value, at, "the default must be an integer, not " + std::string(kind),
                              c.ReaderBox());
         else if (value.u.integer < INT32_MIN || value.u.integer > INT32_MAX)
             c.findings.Error(value, at,
@@ -288,32 +296,33 @@ void CheckDefault(const Context& c) {
             among = among || (items[int32_t(i)].type == json_string &&
                               chosen == items[int32_t(i)].u.string.ptr);
         if (!among)
-            c.findings.Error(present ? value : c.p, present ? at : c.path,
-                             present ? "the default " + Quoted(chosen) +
-                                           " is not among the \"Items\"" +
-                                           DidYouMean(chosen, [&] {
-                                               std::vector<std::string> names;
-                                               for (uint32_t i = 0; i < items.Count(); ++i)
-                                                   names.push_back(AsText(items[int32_t(i)]));
-                                               return names;
-                                           }())
-                                     : "missing key \"DefaultState\": the new object's choice "
-                                       "would be an empty text, which is not among the "
-                                       "\"Items\"");
+            c.findings.Error(
+                present ? value : c.p, present ? at : c.path,
+                present ? "the default " + Quoted(chosen) + " is not among the \"Items\"" +
+                              DidYouMean(chosen,
+                                         [&] {
+                                             std::vector<std::string> names;
+                                             for (uint32_t i = 0; i < items.Count(); ++i)
+                                                 names.push_back(AsText(items[int32_t(i)]));
+                                             return names;
+                                         }())
+                        : "missing key \"DefaultState\": the new object's choice "
+                          "would be an empty text, which is not among the "
+                          "\"Items\"");
         break;
     }
     case kPropSize:
         if (value.type != json_array || value.Count() != 2 || !IsNumber(value[0]) ||
             !IsNumber(value[1]))
-            c.findings.Error(present ? value : c.p, present ? at : c.path,
-                             present ? "the default size must be [width, height], not " +
-                                           std::string(kind == std::string("an array")
-                                                           ? "an array of " +
-                                                                 std::to_string(value.Count())
-                                                           : kind)
-                                     : "missing key \"DefaultState\": a \"Size\" needs "
-                                       "[width, height]",
-                             c.ConverterBox());
+            c.findings.Error(
+                present ? value : c.p, present ? at : c.path,
+                present ? "the default size must be [width, height], not " +
+                              std::string(kind == std::string("an array")
+                                              ? "an array of " + std::to_string(value.Count())
+                                              : kind)
+                        : "missing key \"DefaultState\": a \"Size\" needs "
+                          "[width, height]",
+                c.ConverterBox());
         break;
     case kPropEditFloat:
     case kPropEditSpinFloat:
@@ -329,14 +338,12 @@ void CheckDefault(const Context& c) {
                              c.ReaderBox());
         break;
     case kPropImageList:
-        if (present)
-            c.findings.Error(value, at, "an \"Image List\" has no default", c.ReaderBox());
+        if (present) c.findings.Error(value, at, "an \"Image List\" has no default", c.ReaderBox());
         break;
     case kPropCheckbox:
         if (value.type != json_boolean)
             c.findings.Error(present ? value : c.p, present ? at : c.path,
-                             present ? "the default must be true or false, not " +
-                                           std::string(kind)
+                             present ? "the default must be true or false, not " + std::string(kind)
                                      : "missing key \"DefaultState\": a \"Checkbox\" needs true "
                                        "or false",
                              "Property " + c.title + ", ID " + std::to_string(c.index) + " (");
@@ -344,16 +351,17 @@ void CheckDefault(const Context& c) {
     case kPropText:
     case kPropEditButton:
         if (present && value.type != json_string)
-            c.findings.Error(value, at,
-                             std::string(c.code == kPropText ? "the text shown"
-                                                             : "the button's text") +
-                                 " must be a text, not " + kind);
+            c.findings.Error(
+                value, at,
+                std::string(c.code == kPropText ? "the text shown" : "the button's text") +
+                    " must be a text, not " + kind);
         break;
     default:
         if (present)
             c.findings.Add(Severity::Warning, value, true, at,
-                           "a " + Quoted(c.typeName) + " property has no value; its "
-                           "\"DefaultState\" is never read");
+                           "a " + Quoted(c.typeName) +
+                               " property has no value; its "
+                               "\"DefaultState\" is never read");
         break;
     }
 }
@@ -403,13 +411,12 @@ void CheckTitles(Findings& findings, const std::vector<Property>& properties) {
             if (SameNoCase(old, b.title))
                 findings.Error(oldTitle, Member(a.path, "OldTitle"),
                                "the old title " + Quoted(old) + " is " + b.path +
-                                   "'s title: a saved " + Quoted(old) +
-                                   " would go to both");
-            else if (j < i && otherOld.type == json_string && SameNoCase(old, otherOld.u.string.ptr))
+                                   "'s title: a saved " + Quoted(old) + " would go to both");
+            else if (j < i && otherOld.type == json_string &&
+                     SameNoCase(old, otherOld.u.string.ptr))
                 findings.Error(oldTitle, Member(a.path, "OldTitle"),
                                "the old title " + Quoted(old) + " is also " + b.path +
-                                   "'s old title: a saved " + Quoted(old) +
-                                   " would go to both");
+                                   "'s old title: a saved " + Quoted(old) + " would go to both");
         }
     }
 }
@@ -472,19 +479,19 @@ void CheckProperties(Findings& findings, const Block& block) {
             if (PropertyTypeNames[t][0] != '!' && SameNoCase(typeName, PropertyTypeNames[t]))
                 code = int32_t(t);
         if (code < 0) {
-            Finding& finding = findings.Error(
-                type, Member(path, "Type"),
-                "unknown property type " + Quoted(typeName) + DidYouMean(typeName, typeNames) +
-                    " (the module leaves the property out)",
-                "Property index " + std::to_string(i) + " \"");
+            Finding& finding = findings.Error(type, Member(path, "Type"),
+                                              "unknown property type " + Quoted(typeName) +
+                                                  DidYouMean(typeName, typeNames) +
+                                                  " (the module leaves the property out)",
+                                              "Property index " + std::to_string(i) + " \"");
             // The editor's size calculation and a new object's conversion trip on it too.
             finding.boxes.push_back("can't understand property type \"" + typeName + "\"");
             finding.boxes.push_back("property " + std::to_string(i) + " (");
             continue;
         }
         property.code = code;
-        const Context context{findings, p, path, i, uint16_t(code), property.title,
-                              PropertyTypeNames[code]};
+        const Context context{
+            findings, p, path, i, uint16_t(code), property.title, PropertyTypeNames[code]};
         CheckKeysForType(context);
         CheckValueTypes(context);
         if (code == kPropFolderEnd) {
@@ -512,8 +519,7 @@ void CheckProperties(Findings& findings, const Block& block) {
     }
     for (size_t k = 0; k < openFolders.size(); ++k)
         findings.Error(*openFolders[k]->value, openFolders[k]->path,
-                       "the \"Folder\" " + Quoted(openFolders[k]->title) +
-                           " has no \"FolderEnd\"",
+                       "the \"Folder\" " + Quoted(openFolders[k]->title) + " has no \"FolderEnd\"",
                        k + 1 == openFolders.size()
                            ? "There was a Folder [" + openFolders[k]->title + "]"
                            : "");

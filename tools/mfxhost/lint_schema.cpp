@@ -15,9 +15,9 @@ using namespace Kestrune;
 namespace {
 
 const std::vector<std::string> kTopLevelKeys = {"Identifier", "Dependencies", "$schema"};
-const std::vector<std::string> kBlockKeys = {"About",      "ActionMenu", "ConditionMenu",
-                                             "ExpressionMenu", "Actions", "Conditions",
-                                             "Expressions", "Properties"};
+const std::vector<std::string> kBlockKeys = {"About",          "ActionMenu", "ConditionMenu",
+                                             "ExpressionMenu", "Actions",    "Conditions",
+                                             "Expressions",    "Properties"};
 const std::vector<std::string> kAboutKeys = {"Name",    "Author", "Copyright",
                                              "Comment", "URL",    "Help"};
 
@@ -49,7 +49,7 @@ const KindInfo kKinds[] = {
      "Too many JSON parameters in expression ID "},
 };
 
-// The highest N of the "%N" in a title, or -1; each %N's position in first.
+// Each "%N" of a title: N, and where it stands in the title.
 void ParameterMarks(const std::string& title, std::vector<std::pair<long, size_t>>& marks) {
     for (size_t at = title.find('%'); at != std::string::npos; at = title.find('%', at + 1)) {
         size_t end = at + 1;
@@ -75,8 +75,9 @@ void CheckParameters(Findings& findings, Kind kind, const json_value& entry,
     if (parameters.Count() > kMaxACEParameters) {
         tooMany = true;
         findings.Error(parameters, at,
-                       std::to_string(parameters.Count()) + " parameters; an entry may have at "
-                       "most 16 (the module builds no record for it, nor for any later " +
+                       std::to_string(parameters.Count()) +
+                           " parameters; an entry may have at "
+                           "most 16 (the module builds no record for it, nor for any later " +
                            info.singular + ")",
                        std::string(info.tooMany) + std::to_string(id) + ".");
     }
@@ -100,19 +101,17 @@ void CheckParameters(Findings& findings, Kind kind, const json_value& entry,
         const json_value& name = parameter[1];
         if (type.type != json_string) {
             findings.Error(type.type == json_none ? parameter : type, Index(here, 0),
-                           "a parameter's type must be a text naming the type",
-                           emptyTypeBox);
+                           "a parameter's type must be a text naming the type", emptyTypeBox);
         } else if (!tooMany) {
             const std::string typeName = type.u.string.ptr;
             const bool custom =
                 kind != Kind::Expression && StartsNoCase(typeName, kCustomParamPrefix);
             if (!custom && !AmongNoCase(typeName, names))
-                findings.Error(type, Index(here, 0),
-                               "unknown " +
-                                   std::string(kind == Kind::Expression ? "expression " : "") +
-                                   "parameter type " + Quoted(typeName) +
-                                   DidYouMean(typeName, names),
-                               typeBox + typeName + "\"");
+                findings.Error(
+                    type, Index(here, 0),
+                    "unknown " + std::string(kind == Kind::Expression ? "expression " : "") +
+                        "parameter type " + Quoted(typeName) + DidYouMean(typeName, names),
+                    typeBox + typeName + "\"");
         }
         if (name.type != json_string)
             findings.Warning(name.type == json_none ? parameter : name, Index(here, 1),
@@ -143,8 +142,9 @@ void CheckEntry(Findings& findings, Kind kind, const json_value& entry, const st
 
     const json_value& title = entry["Title"];
     if (title.type == json_none)
-        findings.Error(entry, path, "missing key \"Title\": the editor shows the " +
-                                        std::string(info.singular) + " with no title");
+        findings.Error(entry, path,
+                       "missing key \"Title\": the editor shows the " + std::string(info.singular) +
+                           " with no title");
     else if (title.type != json_string)
         findings.Error(title, Member(path, "Title"),
                        "\"Title\" must be a text, not " + std::string(JsonTypeName(title)));
@@ -163,11 +163,10 @@ void CheckEntry(Findings& findings, Kind kind, const json_value& entry, const st
                                "\"%" + std::to_string(mark.first) + "\" names parameter " +
                                    std::to_string(mark.first) + ", but the " + info.singular +
                                    " has " +
-                                   (count == 0 ? std::string("no parameters")
-                                               : count == 1 ? std::string("one (%0)")
-                                                            : std::to_string(count) +
-                                                                  " (%0 to %" +
-                                                                  std::to_string(count - 1) + ")"));
+                                   (count == 0   ? std::string("no parameters")
+                                    : count == 1 ? std::string("one (%0)")
+                                                 : std::to_string(count) + " (%0 to %" +
+                                                       std::to_string(count - 1) + ")"));
     }
 
     const json_value& autoProps = entry["NumAutoProps"];
@@ -210,11 +209,10 @@ void CheckEntry(Findings& findings, Kind kind, const json_value& entry, const st
         } else {
             const std::string name = returns.u.string.ptr;
             if (!AmongNoCase(name, names))
-                findings.Error(returns, Member(path, "Returns"),
-                               "unknown return type " + Quoted(name) + DidYouMean(name, names),
-                               brokenBefore ? ""
-                                            : "Error reading expression return type \"" + name +
-                                                  "\"");
+                findings.Error(
+                    returns, Member(path, "Returns"),
+                    "unknown return type " + Quoted(name) + DidYouMean(name, names),
+                    brokenBefore ? "" : "Error reading expression return type \"" + name + "\"");
         }
     }
 }
@@ -240,14 +238,15 @@ const json_value* ChosenBlock(const json_value& root, std::string& name, bool& s
 
 void CheckTopLevel(Findings& findings, const json_value& root, std::vector<Block>& blocks) {
     if (root.type != json_object) {
-        findings.Error(root, "", "the definition must be an object, not " +
-                                     std::string(JsonTypeName(root)));
+        findings.Error(root, "",
+                       "the definition must be an object, not " + std::string(JsonTypeName(root)));
         return;
     }
     const json_value& identifier = root["Identifier"];
     if (identifier.type == json_none) {
-        findings.Error(root, "", "missing key \"Identifier\": the object type's identifier of "
-                                 "4 ASCII characters");
+        findings.Error(root, "",
+                       "missing key \"Identifier\": the object type's identifier of "
+                       "4 ASCII characters");
     } else if (identifier.type != json_string) {
         findings.Error(identifier, "Identifier",
                        "\"Identifier\" must be a text of 4 ASCII characters, not " +
@@ -262,13 +261,13 @@ void CheckTopLevel(Findings& findings, const json_value& root, std::vector<Block
                            "the identifier " + Quoted(text) +
                                " holds a byte that is not a printable ASCII character");
         else if (text.size() != 4)
-            findings.Error(identifier, "Identifier",
-                           "the identifier " + Quoted(text) + " has " +
-                               std::to_string(text.size()) +
-                               " characters; the host takes exactly 4" +
-                               (text.size() > 4 ? " (the module would cut it to " +
-                                                      Quoted(text.substr(0, 4)) + ")"
-                                                : std::string()));
+            findings.Error(
+                identifier, "Identifier",
+                "the identifier " + Quoted(text) + " has " + std::to_string(text.size()) +
+                    " characters; the host takes exactly 4" +
+                    (text.size() > 4
+                         ? " (the module would cut it to " + Quoted(text.substr(0, 4)) + ")"
+                         : std::string()));
     }
     for (const char* key : {"Dependencies", "$schema"}) {
         const json_value& value = root[key];
@@ -303,7 +302,8 @@ void CheckTopLevel(Findings& findings, const json_value& root, std::vector<Block
     if (!chosen) {
         // The module falls back on the last member, whatever it holds.
         const json_object_entry& last = root.u.object.values[root.u.object.length - 1];
-        if (last.value->type == json_object) chosen = last.value;
+        if (last.value->type == json_object)
+            chosen = last.value;
         else
             findings.Error(*last.value, last.name,
                            "no language block has \"About\": {\"Name\": ...}, so the module takes "
@@ -359,8 +359,8 @@ void CheckEntries(Findings& findings, const Block& block) {
         if (entries.type != json_array) continue;
         bool brokenBefore = false;
         for (uint32_t id = 0; id < entries.Count(); ++id)
-            CheckEntry(findings, kind, entries[int32_t(id)], Index(block.prefix + info.key, id),
-                       id, brokenBefore);
+            CheckEntry(findings, kind, entries[int32_t(id)], Index(block.prefix + info.key, id), id,
+                       brokenBefore);
     }
 }
 

@@ -12,8 +12,8 @@ namespace LintChecks {
 
 using namespace Kestrune;
 
-Finding& Findings::Add(Severity severity, const json_value& node, bool atKey,
-                       std::string element, std::string message, std::string box) {
+Finding& Findings::Add(Severity severity, const json_value& node, bool atKey, std::string element,
+                       std::string message, std::string box) {
     Finding finding;
     finding.severity = severity;
     finding.at = atKey ? positions_.Key(node) : positions_.Value(node);
@@ -35,14 +35,22 @@ std::string Index(const std::string& path, uint32_t index) {
 
 const char* JsonTypeName(const json_value& value) {
     switch (value.type) {
-    case json_object: return "an object";
-    case json_array: return "an array";
-    case json_integer: return "an integer";
-    case json_double: return "a number with a fraction";
-    case json_string: return "a text";
-    case json_boolean: return "a boolean";
-    case json_null: return "null";
-    default: return "nothing";
+    case json_object:
+        return "an object";
+    case json_array:
+        return "an array";
+    case json_integer:
+        return "an integer";
+    case json_double:
+        return "a number with a fraction";
+    case json_string:
+        return "a text";
+    case json_boolean:
+        return "a boolean";
+    case json_null:
+        return "null";
+    default:
+        return "nothing";
     }
 }
 

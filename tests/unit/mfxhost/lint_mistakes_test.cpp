@@ -74,7 +74,8 @@ TEST_F(LintMistakes, EachIsFoundAtItsElement) {
         std::string finding; // after "LINE:COLUMN: "; the line starts with it
         size_t findings = 1; // lines the definition gives in all
     } cases[] = {
-        {"a misspelt key", {{R"("Title": "Cond")", R"(@@"Tilte": "Cond")"}},
+        {"a misspelt key",
+         {{R"("Title": "Cond")", R"(@@"Tilte": "Cond")"}},
          "error: Conditions[0].Tilte: unknown key \"Tilte\" (the module never reads it); did "
          "you mean \"Title\"?",
          2}, // and the missing title
@@ -82,31 +83,38 @@ TEST_F(LintMistakes, EachIsFoundAtItsElement) {
          {{R"({"Title": "Exp$(", "Returns": "Text"})", R"(@@{"Title": "Exp$("})"}},
          "error: Expressions[0]: missing key \"Returns\": an expression names the type it "
          "returns [the module shows \"Kestrune ExpReturnType error - Quillmoth\"]"},
-        {"a five-character identifier", {{R"("TEST")", R"(@@"TESTX")"}},
+        {"a five-character identifier",
+         {{R"("TEST")", R"(@@"TESTX")"}},
          "error: Identifier: the identifier \"TESTX\" has 5 characters; the host takes exactly 4 "
          "(the module would cut it to \"TEST\")"},
-        {"an identifier beyond ASCII", {{R"("TEST")", R"(@@"TE\u00c9T")"}},
+        {"an identifier beyond ASCII",
+         {{R"("TEST")", R"(@@"TE\u00c9T")"}},
          "error: Identifier: the identifier \"TE\xC3\x89T\" holds a byte that is not a printable "
          "ASCII character"},
-        {"a menu ID past its table", {{R"([[0, "Act"]])", R"([[0, "Act"], [@@3, "More"]])"}},
+        {"a menu ID past its table",
+         {{R"([[0, "Act"]])", R"([[0, "Act"], [@@3, "More"]])"}},
          "error: ActionMenu[1][0]: the menu offers action 3, but Actions has 1 (IDs 0 to 0)"},
-        {"a menu ID given twice", {{R"([[0, "Exp"]])", R"([[0, "Exp"], ["Sub", [@@0, "Again"]]])"}},
+        {"a menu ID given twice",
+         {{R"([[0, "Exp"]])", R"([[0, "Exp"], ["Sub", [@@0, "Again"]]])"}},
          "warning: ExpressionMenu[1][1][0]: expression 0 is offered twice; first at "
          "ExpressionMenu[0] (line 7)"},
         {"an entry no menu offers",
          {{R"([[0, "Cond"]])", "[]"}, {R"({"Title": "Cond")", R"(@@{"Title": "Cond")"}},
          "warning: Conditions[0]: no menu offers condition 0 (add \"Unlisted\": true to the "
          "entry when that is on purpose)"},
-        {"a parameter the entry lacks", {{R"("Act %0")", R"(@@"Act %0 and %1")"}},
+        {"a parameter the entry lacks",
+         {{R"("Act %0")", R"(@@"Act %0 and %1")"}},
          "error: Actions[0].Title: \"%1\" names parameter 1, but the action has one (%0)"},
-        {"a parameter type that does not exist", {{R"(["Text", "What"])", R"([@@"Textt", "What"])"}},
+        {"a parameter type that does not exist",
+         {{R"(["Text", "What"])", R"([@@"Textt", "What"])"}},
          "error: Actions[0].Parameters[0][0]: unknown parameter type \"Textt\"; did you mean "
          "\"Text\"? [the module shows \"Kestrune Params error - Quillmoth\"]"},
         {"an expression parameter type that does not exist",
          {{R"("Returns": "Text"})", R"("Returns": "Text", "Parameters": [[@@"Integr", "n"]]})"}},
          "error: Expressions[0].Parameters[0][0]: unknown expression parameter type \"Integr\"; "
          "did you mean \"Integer\"? [the module shows \"Kestrune ExpParams error - Quillmoth\"]"},
-        {"a return type that does not exist", {{R"("Returns": "Text")", R"("Returns": @@"Txt")"}},
+        {"a return type that does not exist",
+         {{R"("Returns": "Text")", R"("Returns": @@"Txt")"}},
          "error: Expressions[0].Returns: unknown return type \"Txt\"; did you mean \"Text\"? [the "
          "module shows \"Kestrune ExpReturnType error - Quillmoth\"]"},
         {"a property type that does not exist",
@@ -114,19 +122,23 @@ TEST_F(LintMistakes, EachIsFoundAtItsElement) {
          "error: Properties[0].Type: unknown property type \"Edit spinn\"; did you mean \"Edit "
          "spin\"? (the module leaves the property out) [the module shows \"Kestrune JSON property "
          "parser - Quillmoth\""},
-        {"a key of the wrong type", {{R"("Triggered": true)", R"("Triggered": @@1)"}},
+        {"a key of the wrong type",
+         {{R"("Triggered": true)", R"("Triggered": @@1)"}},
          "error: Conditions[0].Triggered: \"Triggered\" must be true or false; an integer counts "
          "as false"},
-        {"a default of the wrong JSON type", {{R"("DefaultState": 5)", R"("DefaultState": @@"5")"}},
+        {"a default of the wrong JSON type",
+         {{R"("DefaultState": 5)", R"("DefaultState": @@"5")"}},
          "error: Properties[0].DefaultState: the default must be an integer, not a text [the "
          "module shows \"Property conversion error - Quillmoth\""},
         {"a float default written as an integer",
          {{kSpin, R"({"Type": "Editbox Float", "Title": "Ratio", "DefaultState": @@2})"}},
          "error: Properties[0].DefaultState: the default must be written with a fraction (2.0): "
          "an integer is not taken for a float"},
-        {"a default above Maximum", {{R"("DefaultState": 5)", R"("DefaultState": @@50)"}},
+        {"a default above Maximum",
+         {{R"("DefaultState": 5)", R"("DefaultState": @@50)"}},
          "error: Properties[0].DefaultState: the default 50 is above \"Maximum\" 10"},
-        {"a default below Minimum", {{R"("DefaultState": 5)", R"("DefaultState": @@-1)"}},
+        {"a default below Minimum",
+         {{R"("DefaultState": 5)", R"("DefaultState": @@-1)"}},
          "error: Properties[0].DefaultState: the default -1 is below \"Minimum\" 0"},
         {"a combo default not among the Items",
          {{kSpin,
@@ -151,10 +163,12 @@ TEST_F(LintMistakes, EachIsFoundAtItsElement) {
          {{R"("Properties": [)", R"("Properties": [@@{"Type": "Folder", "Title": "More"}, )"}},
          "error: Properties[0]: the \"Folder\" \"More\" has no \"FolderEnd\" [the module shows "
          "\"JSON verification error - Quillmoth\"]"},
-        {"a FolderEnd without its Folder", {{kSpin, kSpin + R"(, @@{"Type": "FolderEnd"})"}},
+        {"a FolderEnd without its Folder",
+         {{kSpin, kSpin + R"(, @@{"Type": "FolderEnd"})"}},
          "error: Properties[1]: a \"FolderEnd\" with no \"Folder\" open [the module shows "
          "\"Kestrune JSON property parser - Quillmoth\"]"},
-        {"an entry that is not an object", {{R"({"Title": "Cond", "Triggered": true})", "@@\"Cond\""}},
+        {"an entry that is not an object",
+         {{R"({"Title": "Cond", "Triggered": true})", "@@\"Cond\""}},
          "error: Conditions[0]: an entry must be an object, not a text (the module builds no "
          "record for it, nor for any later condition) [the module shows \"Error reading "
          "condition JSON - Quillmoth\"]"},
@@ -216,9 +230,9 @@ TEST_F(LintMistakes, BoxesOfABadDefaultGoWithIt) {
 }
 
 TEST_F(LintMistakes, UnlistedSaysAnEntryIsLeftOutOfTheMenusOnPurpose) {
-    const std::string file =
-        Write("clean.json", Edited({{R"([[0, "Cond"]])", "[]"},
-                                    {R"("Triggered": true)", R"("Triggered": true, "Unlisted": true)"}}));
+    const std::string file = Write(
+        "clean.json", Edited({{R"([[0, "Cond"]])", "[]"},
+                              {R"("Triggered": true)", R"("Triggered": true, "Unlisted": true)"}}));
     const Result result = Run("lint " + file);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, file + ": no problems: 1 actions, 1 conditions, 1 expressions, "

@@ -52,7 +52,8 @@ std::string AnyCase(const std::string& name) {
     std::string out;
     for (const char c : name) {
         const bool letter = (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-        out += letter ? std::string("[") + char(c & ~0x20) + char(c | 0x20) + "]" : std::string(1, c);
+        out +=
+            letter ? std::string("[") + char(c & ~0x20) + char(c | 0x20) + "]" : std::string(1, c);
     }
     return out;
 }
@@ -112,10 +113,11 @@ TEST_F(SchemaVocabulary, EveryKeyOfTheSchemaIsKnownToTheLinter) {
     for (const std::string& key : Keys(language)) {
         const char* k = key.c_str();
         const std::string value =
-            key == "About" ? object(Keys(language["About"]["properties"]))
-            : key == "Actions" ? "[" + object(Keys(Definition("action")["properties"])) + "]"
+            key == "About"        ? object(Keys(language["About"]["properties"]))
+            : key == "Actions"    ? "[" + object(Keys(Definition("action")["properties"])) + "]"
             : key == "Conditions" ? "[" + object(Keys(Definition("condition")["properties"])) + "]"
-            : key == "Expressions" ? "[" + object(Keys(Definition("expression")["properties"])) + "]"
+            : key == "Expressions"
+                ? "[" + object(Keys(Definition("expression")["properties"])) + "]"
             : key == "Properties" ? "[" + object(Keys(Definition("property")["properties"])) + "]"
                                   : std::string("[]");
         block += std::string(block.size() > 1 ? ", \"" : "\"") + k + "\": " + value;

@@ -92,9 +92,10 @@ TEST_F(SchemaVocabulary, TypeNamesAreTheFrameworksTables) {
         ASSERT_EQ(anyOf.Count(), c.custom ? 3u : 2u);
         EXPECT_EQ(Texts(anyOf[0]["enum"]), c.names);
         EXPECT_EQ(std::string(Kestrune::AsText(anyOf[1]["pattern"])), AnyOfNames(c.names));
-        if (c.custom)
+        if (c.custom) {
             EXPECT_EQ(std::string(Kestrune::AsText(anyOf[2]["pattern"])),
                       "^" + AnyCase(Kestrune::kCustomParamPrefix));
+        }
     }
 }
 

@@ -61,7 +61,7 @@ void ParameterMarks(const std::string& title, std::vector<std::pair<long, size_t
 }
 
 void CheckParameters(Findings& findings, Kind kind, const json_value& entry,
-                     const std::string& path, uint32_t id, bool& tooMany) {
+                     const std::string& path, uint32_t id, bool& noRecord) {
     const json_value& parameters = entry["Parameters"];
     const std::string at = Member(path, "Parameters");
     const KindInfo& info = kKinds[int(kind)];
@@ -73,7 +73,7 @@ void CheckParameters(Findings& findings, Kind kind, const json_value& entry,
         return;
     }
     if (parameters.Count() > kMaxACEParameters) {
-        tooMany = true;
+        noRecord = true;
         findings.Error(parameters, at,
                        std::to_string(parameters.Count()) +
                            " parameters; an entry may have at "
@@ -86,7 +86,8 @@ void CheckParameters(Findings& findings, Kind kind, const json_value& entry,
     const std::string typeBox = kind == Kind::Expression
                                     ? "Error reading expression parameter type \""
                                     : "Error reading parameter type \"";
-    const std::string emptyTypeBox = tooMany ? "" : typeBox + "\"";
+    // Without a record the module reads no type name, and shows no box for one.
+    const std::string emptyTypeBox = noRecord ? "" : typeBox + "\"";
     for (uint32_t p = 0; p < parameters.Count(); ++p) {
         const json_value& parameter = parameters[int32_t(p)];
         const std::string here = Index(at, p);
@@ -102,7 +103,7 @@ void CheckParameters(Findings& findings, Kind kind, const json_value& entry,
         if (type.type != json_string) {
             findings.Error(type.type == json_none ? parameter : type, Index(here, 0),
                            "a parameter's type must be a text naming the type", emptyTypeBox);
-        } else if (!tooMany) {
+        } else {
             const std::string typeName = type.u.string.ptr;
             const bool custom =
                 kind != Kind::Expression && StartsNoCase(typeName, kCustomParamPrefix);
@@ -111,7 +112,7 @@ void CheckParameters(Findings& findings, Kind kind, const json_value& entry,
                     type, Index(here, 0),
                     "unknown " + std::string(kind == Kind::Expression ? "expression " : "") +
                         "parameter type " + Quoted(typeName) + DidYouMean(typeName, names),
-                    typeBox + typeName + "\"");
+                    noRecord ? "" : typeBox + typeName + "\"");
         }
         if (name.type != json_string)
             findings.Warning(name.type == json_none ? parameter : name, Index(here, 1),
@@ -149,9 +150,9 @@ void CheckEntry(Findings& findings, Kind kind, const json_value& entry, const st
         findings.Error(title, Member(path, "Title"),
                        "\"Title\" must be a text, not " + std::string(JsonTypeName(title)));
 
-    bool tooMany = brokenBefore;
-    CheckParameters(findings, kind, entry, path, id, tooMany);
-    if (tooMany && !brokenBefore) brokenBefore = true;
+    bool noRecord = brokenBefore;
+    CheckParameters(findings, kind, entry, path, id, noRecord);
+    brokenBefore = noRecord;
     const uint32_t count = entry["Parameters"].type == json_array ? entry["Parameters"].Count() : 0;
 
     if (title.type == json_string && kind != Kind::Expression) {

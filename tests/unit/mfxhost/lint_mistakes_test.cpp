@@ -105,6 +105,17 @@ TEST_F(LintMistakes, EachIsFoundAtItsElement) {
         {"a parameter the entry lacks",
          {{R"("Act %0")", R"(@@"Act %0 and %1")"}},
          "error: Actions[0].Title: \"%1\" names parameter 1, but the action has one (%0)"},
+        {"seventeen parameters",
+         {{R"("Parameters": [["Text", "What"]])",
+           [] {
+               std::string many = R"("Parameters": @@[["Text", "p"])";
+               for (int i = 1; i < 17; ++i)
+                   many += R"(, ["Text", "p"])";
+               return many + "]";
+           }()}},
+         "error: Actions[0].Parameters: 17 parameters; an entry may have at most 16 (the module "
+         "builds no record for it, nor for any later action) [the module shows \"Error reading "
+         "action JSON - Quillmoth\"]"},
         {"a parameter type that does not exist",
          {{R"(["Text", "What"])", R"([@@"Textt", "What"])"}},
          "error: Actions[0].Parameters[0][0]: unknown parameter type \"Textt\"; did you mean "

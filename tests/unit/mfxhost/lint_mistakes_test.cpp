@@ -225,6 +225,28 @@ TEST_F(LintMistakes, EachIsFoundAtItsElement) {
     }
 }
 
+// The positions come from a second scan of the text: comments (also holding quotes and
+// comment marks), strings holding comment marks and escaped quotes, a BOM and CRLF line
+// ends must not move them.
+TEST_F(LintMistakes, PositionsSurviveCommentsStringsBomAndCrlf) {
+    std::string text = Edited(
+        {{R"("Actions": [{"Title": "Act %0", "Parameters": [["Text", "What"]]}],)",
+          "/* a \"comment\" // with marks\n */ \"Actions\": [{\"Title\": \"Act \\\"%0\\\" // /*\", "
+          "\"Parameters\": [[\"Text\", \"What\"]]}, // \"x\" [{\n"
+          "{\"Title\": \"B\", \"Unlisted\": true, \"Parameters\": [[@@\"Txt\", \"n\"]]}],"}});
+    const std::string at = TakeMarker(text);
+    std::string crlf = "\xEF\xBB\xBF";
+    for (const char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string file = Write("mistake.json", crlf);
+    const Result result = Run("lint " + file);
+    const std::vector<std::string> lines = FindingLines(result.out, file);
+    ASSERT_EQ(lines.size(), 1u) << result.out;
+    EXPECT_EQ(lines[0].substr(0, lines[0].find(" [")),
+              at + ": error: Actions[1].Parameters[0][0]: unknown parameter type \"Txt\"; did you "
+                   "mean \"Text\"?");
+}
+
 // Every box the module shows lands at a finding: none is left at the top of the file.
 TEST_F(LintMistakes, BoxesOfABadDefaultGoWithIt) {
     std::string text = Edited({{R"("DefaultState": 5)", R"("DefaultState": @@5.5)"}});

@@ -316,12 +316,12 @@ void CheckDefault(const Context& c) {
             !IsNumber(value[1]))
             c.findings.Error(
                 present ? value : c.p, present ? at : c.path,
-                present ? "the default size must be [width, height], not " +
-                              std::string(kind == std::string("an array")
-                                              ? "an array of " + std::to_string(value.Count())
-                                              : kind)
-                        : "missing key \"DefaultState\": a \"Size\" needs "
-                          "[width, height]",
+                present
+                    ? "the default size must be [width, height], two numbers; this is " +
+                          (value.type == json_array ? "an array of " + std::to_string(value.Count())
+                                                    : std::string(kind))
+                    : "missing key \"DefaultState\": a \"Size\" needs "
+                      "[width, height]",
                 c.ConverterBox());
         break;
     case kPropEditFloat:

@@ -147,14 +147,12 @@ int Lint(Session& session) {
     const bool loaded = m.Initialize(record, session.host.QuietFlag()) == 0;
     int menuItems = 0;
     Host::RunObjectInfo info{};
+    // Findings about another definition than FILE would mislead.
+    if (!TookDefinition(session)) {
+        if (loaded && m.Free) m.Free(record);
+        return kExitUsage;
+    }
     if (loaded) {
-        // A definition that could not be read leaves the module on its embedded one.
-        KestruneLoadReport report{};
-        report.size = sizeof report;
-        if (m.Kestrune_GetLoadReport && m.Kestrune_GetLoadReport(&report) == 0 &&
-            report.definitionPath[0] == 0)
-            Err("mfxhost: note: the module did not take " + file +
-                " and read its embedded definition\n");
         SetBoxContext("object information");
         if (m.GetRunObjectInfos) m.GetRunObjectInfos(record, &info);
         char16_t about[5][260];

@@ -14,6 +14,8 @@ bool Extension::IsPositive() {
     return value_ > 0;
 }
 
-int32_t Extension::Ratio(int32_t divisor) {
+// The sanitizer build would stop at the division itself; the host meets it as the crash
+// a release build makes.
+__attribute__((no_sanitize("undefined"))) int32_t Extension::Ratio(int32_t divisor) {
     return value_ / divisor; // no check for 0
 }

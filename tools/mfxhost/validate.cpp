@@ -5,6 +5,7 @@
 // converts it, calls every action, condition and expression through the host's tables and
 // reads the debugger. One line per check; exit 1 when any fails. A crash is caught and
 // reported as the failure of the check that was running.
+#include "host/surfaces.h"
 #include "simhost/run_host.h"
 #include "simhost/sim_property_sheet.h"
 #include "tools/mfxhost/boxes.h"
@@ -615,6 +616,85 @@ void CheckSaveAndConvert(Session& session, void* edPtr, const Host::RunObjectInf
     (void)info;
 }
 
+int gElements = 0;
+int32_t KESTRUNE_STDCALL CountElement(uint16_t*, int32_t, intptr_t, intptr_t) {
+    ++gElements;
+    return 0;
+}
+int32_t KESTRUNE_STDCALL UndoElement(uint16_t*, int32_t, intptr_t, intptr_t) {
+    return 0;
+}
+
+// The icon, the object in the frame editor and the images and fonts it holds.
+void CheckEditorDisplay(Session& session, void* edPtr) {
+    ModuleExports& m = session.module;
+    Host::MainRecord* record = session.host.Record();
+    Begin("icon and editor display");
+    std::string problem, detail;
+    Host::Surface* icon = Mmfs2_NewSurface();
+    if (icon && m.MakeIconEx) {
+        char16_t name[260] = {};
+        m.MakeIconEx(record, icon, name, nullptr, edPtr);
+        detail = "icon " + std::to_string(Mmfs2_Width(icon)) + " x " +
+                 std::to_string(Mmfs2_Height(icon));
+        if (Mmfs2_Width(icon) <= 0 || Mmfs2_Height(icon) <= 0) problem = "MakeIconEx drew no icon";
+        m.MakeIconEx(record, icon, nullptr, nullptr, nullptr);
+    }
+    if (icon) Mmfs2_DeleteSurface(icon);
+    if (m.EditorDisplay) {
+        const Host::SurfaceRect where{10, 10, 42, 42};
+        m.EditorDisplay(record, nullptr, nullptr, edPtr, &where);
+        m.EditorDisplay(record, nullptr, nullptr, edPtr, nullptr);
+        detail += std::string(detail.empty() ? "" : ", ") + "drawn in the frame editor";
+    }
+    End("icon and editor display", detail + "; null rectangles and buffers taken", problem);
+
+    Begin("images and fonts");
+    gElements = 0;
+    int32_t answer = 0;
+    if (m.EnumElts) answer = m.EnumElts(record, edPtr, &CountElement, &UndoElement, 0, 0);
+    End("images and fonts", std::to_string(gElements) + " reported",
+        answer == 0 ? "" : "EnumElts answered " + std::to_string(answer));
+}
+
+// EDITDATA no editor wrote: a header alone, and the object's own bytes cut short. A box
+// is the module's answer; a fault is not.
+void CheckDamagedEditData(Session& session, const std::string& saved) {
+    ModuleExports& m = session.module;
+    SimHost& host = session.host;
+    Begin("damaged EDITDATA");
+    std::vector<std::string> damaged;
+    std::string header = saved.substr(0, 20);
+    PutU32(header, 0, 20);
+    damaged.push_back(header);
+    if (saved.size() > 28) {
+        std::string cut = saved.substr(0, saved.size() / 2);
+        PutU32(cut, 0, uint32_t(cut.size()));
+        damaged.push_back(cut);
+    }
+    for (const std::string& bytes : damaged) {
+        void* block = Reloaded(host, bytes);
+        SheetValues(session, block);
+        if (m.GetPropValue) {
+            Host::PropValue* value = m.GetPropValue(host.Record(), block, 0);
+            if (value && value->table) value->table->Release(value);
+        }
+        if (m.GetPropCheck) m.GetPropCheck(host.Record(), block, 0);
+        if (m.EnumElts) m.EnumElts(host.Record(), block, &CountElement, &UndoElement, 0, 0);
+        block = host.CurrentEditData(block);
+        if (m.UpdateEditStructure) {
+            void* handle = m.UpdateEditStructure(host.Record(), block);
+            if (handle) Os::GlobalFreeBlock(handle);
+        }
+        host.FreeEditData(host.CurrentEditData(block));
+    }
+    const size_t boxes = TakeShownBoxes().size();
+    End("damaged EDITDATA",
+        std::to_string(damaged.size()) + " blocks read, listed and converted without a fault (" +
+            std::to_string(boxes) + (boxes == 1 ? " box)" : " boxes)"),
+        "", false);
+}
+
 // ---------------------------------------------------------------------------------
 // The run time
 // ---------------------------------------------------------------------------------
@@ -926,7 +1006,9 @@ int Validate(Session& session) {
         created == 0 ? "" : "CreateObject answered " + std::to_string(created));
     if (created == 0) {
         CheckSheet(session, edPtr);
+        CheckEditorDisplay(session, edPtr);
         CheckSaveAndConvert(session, edPtr, info);
+        CheckDamagedEditData(session, Bytes(session.host, edPtr));
         CheckRunTime(session, edPtr, info, kinds);
     }
     session.host.FreeEditData(edPtr);

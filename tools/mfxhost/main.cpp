@@ -255,8 +255,12 @@ int Run(const std::vector<std::string>& args) {
         if (module.Initialize(host.Record(), host.QuietFlag()) != 0) {
             Err("mfxhost: Initialize failed\n");
             result = kExitModuleFailure;
+        } else if (!TookDefinition(session)) {
+            // Loaded all the same: Free ends what Initialize started (its update check).
+            SetBoxContext("Free");
+            if (module.Free) module.Free(host.Record());
+            result = kExitUsage;
         }
-        if (!TookDefinition(session)) result = kExitUsage;
     }
     if (result == kExitSuccess) {
         result = command->run(session);

@@ -930,6 +930,10 @@ int LoadOnly(Session& session) {
     const int32_t initialized = m.Initialize(session.host.Record(), session.host.QuietFlag());
     std::string problem;
     if (initialized != 0) problem = "Initialize answered " + std::to_string(initialized);
+    if (initialized == 0 && !TookDefinition(session)) {
+        if (m.Free) m.Free(session.host.Record());
+        return kExitUsage;
+    }
     Host::RunObjectInfo info{};
     if (problem.empty() && m.GetRunObjectInfos) m.GetRunObjectInfos(session.host.Record(), &info);
     const std::vector<ShownBox> boxes = TakeShownBoxes();
@@ -967,6 +971,8 @@ int Validate(Session& session) {
             args.push_back("--module");
             args.push_back(Utf8(session.invocation->modulePath));
         }
+        if (!session.invocation->definitionPath.empty())
+            args.insert(args.end(), {"--definition", session.invocation->definitionPath});
         if (session.invocation->options.languageId)
             args.insert(args.end(), {"--language",
                                      std::to_string(session.invocation->options.languageId)});
@@ -983,6 +989,10 @@ int Validate(Session& session) {
     const int32_t initialized = m.Initialize(record, session.host.QuietFlag());
     End("Initialize", "in " + ModeTitle(session.modeName),
         initialized == 0 ? "" : "answered " + std::to_string(initialized));
+    if (initialized == 0 && !TookDefinition(session)) {
+        if (m.Free) m.Free(record);
+        return kExitUsage;
+    }
     if (initialized != 0) {
         Out(name + ": " + std::to_string(gChecks) + " checks, " + std::to_string(gFailed) +
             " failed; the rest needs a module that loads\n");

@@ -39,6 +39,8 @@ struct Invocation {
     std::vector<SimHostFile> files;
     // False: the command calls Initialize itself (after the load, before run).
     bool initialize = true;
+    // What SimHost::PrepareOs could not arrange for the mode (empty: all of it).
+    std::string osNote;
     // False: the command works on files alone; no module is loaded (the session's
     // module table is empty).
     bool loadModule = true;

@@ -222,6 +222,7 @@ int Run(const std::vector<std::string>& args) {
     SimHost host(invocation.options);
     const std::string note = host.PrepareOs();
     if (!note.empty()) Err("mfxhost: note: " + note + "\n");
+    invocation.osNote = note;
 
     StagedModule staged;
     std::string error;

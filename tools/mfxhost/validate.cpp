@@ -936,6 +936,26 @@ int LoadOnly(Session& session) {
     }
     Host::RunObjectInfo info{};
     if (problem.empty() && m.GetRunObjectInfos) m.GetRunObjectInfos(session.host.Record(), &info);
+    // The mode the module saw, where this host could arrange it: the editor's quiet load
+    // is the editor's own mode to the module.
+    KestruneLoadReport report{};
+    report.size = sizeof report;
+    std::string detected;
+    if (initialized == 0 && m.Kestrune_GetLoadReport && m.Kestrune_GetLoadReport(&report) == 0) {
+        const char* const names[] = {"a built application", "a quiet load", "the editor",
+                                     "a run from the editor"};
+        const uint32_t expected = session.modeName == "app"     ? 0
+                                  : session.modeName == "quiet" ? 1
+                                  : session.modeName == "run"   ? 3
+                                                                : 2;
+        detected = report.runMode < 4 ? names[report.runMode] : "mode " + std::to_string(report.runMode);
+        if (report.runMode != expected) {
+            if (session.invocation->osNote.empty() && problem.empty())
+                problem = "the module took it for " + detected;
+            else
+                detected += " (this host cannot arrange the rest)";
+        }
+    }
     const std::vector<ShownBox> boxes = TakeShownBoxes();
     if (!boxes.empty()) problem += (problem.empty() ? "" : "; ") + BoxesText(boxes);
     SetBoxContext(check);
@@ -943,7 +963,7 @@ int LoadOnly(Session& session) {
     if (problem.empty() && freed != 0) problem = "Free answered " + std::to_string(freed);
     End(check, "Initialize 0, " + std::to_string(info.ActionCount + info.ConditionCount +
                                                    info.ExpressionCount) +
-                   " entries, Free 0",
+                   " entries, Free 0" + (detected.empty() ? "" : "; seen as " + detected),
         problem);
     return gFailed ? kExitModuleFailure : kExitSuccess;
 }

@@ -159,7 +159,8 @@ int ResolveModulePath(const std::u16string& asked, std::u16string& path) {
     if (dot != std::u16string::npos && dot > 0) name.resize(dot);
     Err("mfxhost: this program has " + Utf8(FileNameOf(linked)) +
         " linked in and loads no other module; on Linux each extension's build makes its own "
-        "host: mfxhost-" + Utf8(name) + "\n");
+        "host: mfxhost-" +
+        Utf8(name) + "\n");
     return kExitUsage;
 }
 
@@ -180,8 +181,8 @@ bool TookDefinition(Session& session) {
     report.definitionPath[sizeof report.definitionPath / sizeof(char16_t) - 1] = 0;
     char16_t own[1024] = {};
     const uint32_t length = Os::ModuleFileName(m.module, own, 1024);
-    const std::string wrong = DefinitionMismatch(std::u16string(own, length < 1024 ? length : 0),
-                                                 report.definitionPath);
+    const std::string wrong =
+        DefinitionMismatch(std::u16string(own, length < 1024 ? length : 0), report.definitionPath);
     if (wrong.empty()) return true;
     Err("mfxhost: the module did not take " + file + ": " + wrong +
         "; nothing it answered would be about your file\n");

@@ -25,7 +25,8 @@ bool GoodName(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
     if (!((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) return false;
     for (char c : name)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '_'))
             return false;
     return true;
 }
@@ -46,8 +47,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 
 int Prepare(Invocation& invocation) {
     const std::vector<std::string>& args = invocation.args;
-    if (args.size() < 2 || args.size() > 3)
-        return UsageError("new needs NAME IDENTIFIER [FOLDER]");
+    if (args.size() < 2 || args.size() > 3) return UsageError("new needs NAME IDENTIFIER [FOLDER]");
     if (!GoodName(args[0]))
         return UsageError("the name \"" + args[0] +
                           "\" is not a letter followed by letters, digits or _ (at most 64)");
@@ -62,8 +62,7 @@ int New(Session& session) {
     const std::vector<std::string>& args = session.invocation->args;
     const std::string& name = args[0];
     const std::string& identifier = args[1];
-    const fs::path folder =
-        fs::u8path(args.size() > 2 ? args[2] : "extensions/" + Lower(name));
+    const fs::path folder = fs::u8path(args.size() > 2 ? args[2] : "extensions/" + Lower(name));
     std::error_code error;
     if (fs::exists(folder, error) && !fs::is_empty(folder, error)) {
         Err("mfxhost: " + folder.u8string() + " exists and is not empty; nothing written\n");
@@ -78,9 +77,9 @@ int New(Session& session) {
         const TemplateFile& file = kTemplateFiles[i];
         const std::string fileName = Replaced(file.name, "@NAME@", name);
         std::string bytes(reinterpret_cast<const char*>(file.bytes), file.size);
-        const bool binary = fileName.size() > 4 && fileName.compare(fileName.size() - 4, 4, ".png") == 0;
-        if (!binary)
-            bytes = Replaced(Replaced(bytes, "@NAME@", name), "@IDENTIFIER@", identifier);
+        const bool binary =
+            fileName.size() > 4 && fileName.compare(fileName.size() - 4, 4, ".png") == 0;
+        if (!binary) bytes = Replaced(Replaced(bytes, "@NAME@", name), "@IDENTIFIER@", identifier);
         const fs::path path = folder / fs::u8path(fileName);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), std::streamsize(bytes.size()));

@@ -106,7 +106,6 @@ std::string ResultText(int32_t result, uint16_t flags) {
     return std::to_string(result);
 }
 
-
 std::string gEditDataPath;
 std::string gScriptPath;
 bool gHasScript = false;
@@ -228,7 +227,8 @@ bool ExpressionParameters(const void* record, const ScriptLine& line,
             params.push_back(SimExpParam::Float(real));
         } else {
             if (value.quoted || !ParseInteger(value.text, number)) {
-                error = "parameter " + std::to_string(p + 1) + " is an integer, not " + Shown(value);
+                error =
+                    "parameter " + std::to_string(p + 1) + " is an integer, not " + Shown(value);
                 return false;
             }
             params.push_back(SimExpParam::Integer(number));
@@ -285,7 +285,8 @@ int RunScript(Session& session, SimRun& run, const Host::RunObjectInfo& info, Ho
                 result = "done";
             } else {
                 const int32_t answer = run.CallCondition(info, rd, line.id, params);
-                result = std::string(answer ? "true" : "false") + " (" + std::to_string(answer) + ")";
+                result =
+                    std::string(answer ? "true" : "false") + " (" + std::to_string(answer) + ")";
             }
             Out(at + line.verb + " " + std::to_string(line.id) + " " + title + " " + Values(line) +
                 " -> " + result + "   flags " + FlagsText(rd->ResultFlags) + "\n");
@@ -315,17 +316,19 @@ int RunScript(Session& session, SimRun& run, const Host::RunObjectInfo& info, Ho
             std::vector<int> items;
             while (tree && items.size() < 129 && tree[items.size()] != 0xFFFF)
                 items.push_back(tree[items.size()]);
-            Out(at + "debug tree -> " + (items.empty() ? "no items" : std::to_string(items.size()) +
-                                                                          " items") + "\n");
+            Out(at + "debug tree -> " +
+                (items.empty() ? "no items" : std::to_string(items.size()) + " items") + "\n");
             PrintBoxes();
             for (int id : items) {
-                if (m.GetDebugItem) Out("        item " + std::to_string(id) + "  " + DebugText(m, rd, id) + "\n");
+                if (m.GetDebugItem)
+                    Out("        item " + std::to_string(id) + "  " + DebugText(m, rd, id) + "\n");
                 PrintBoxes();
             }
             continue;
         } else if (line.what == "item") {
             if (!m.GetDebugItem) return refuse("the module does not export GetDebugItem");
-            Out(at + "debug item " + std::to_string(line.id) + " -> " + DebugText(m, rd, line.id) + "\n");
+            Out(at + "debug item " + std::to_string(line.id) + " -> " + DebugText(m, rd, line.id) +
+                "\n");
         } else { // debug edit
             if (!m.EditDebugItem || !m.GetDebugItem)
                 return refuse("the module does not export EditDebugItem and GetDebugItem");
@@ -378,8 +381,7 @@ int RunSession(Session& session) {
     }
     SimRun run(session.host.Record());
     Host::RunData* rd = run.NewRunData(info.ObjectFlags);
-    const uint32_t size =
-        m.GetRunObjectDataSize ? m.GetRunObjectDataSize(run.Header(), edPtr) : 0;
+    const uint32_t size = m.GetRunObjectDataSize ? m.GetRunObjectDataSize(run.Header(), edPtr) : 0;
     // Boxes are printed under the call that showed them rather than as they come.
     TakeShownBoxes();
     SetBoxesQuiet(true);

@@ -3,8 +3,9 @@
 #include "tools/mfxhost/text.h"
 
 #if defined(_WIN32)
+#include "tools/mfxhost/win32_calls.h"
+
 #include <process.h>
-#include <windows.h>
 #else
 #include <spawn.h>
 #include <sys/wait.h>
@@ -42,7 +43,7 @@ std::wstring Wide(const std::string& text) {
 
 int RunSelf(const std::vector<std::string>& args) {
     wchar_t self[1024];
-    const DWORD length = GetModuleFileNameW(nullptr, self, 1024);
+    const uint32_t length = GetModuleFileNameW(nullptr, self, 1024);
     if (length == 0 || length >= 1024) return -1;
     std::vector<std::wstring> quoted = {Quoted(self)};
     for (const std::string& arg : args)

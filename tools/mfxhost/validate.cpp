@@ -27,7 +27,7 @@
 #include <vector>
 
 #if defined(_WIN32)
-#include <windows.h>
+#include "tools/mfxhost/win32_calls.h"
 #else
 #include <unistd.h>
 #endif
@@ -94,21 +94,19 @@ void ReportFault(const char* fault) {
 }
 
 #if defined(_WIN32)
-LONG WINAPI OnException(EXCEPTION_POINTERS* pointers) {
-    const DWORD code = pointers && pointers->ExceptionRecord
-                           ? pointers->ExceptionRecord->ExceptionCode
-                           : 0;
-    const char* name = code == EXCEPTION_ACCESS_VIOLATION        ? "access violation"
-                       : code == EXCEPTION_INT_DIVIDE_BY_ZERO    ? "integer division by zero"
-                       : code == EXCEPTION_STACK_OVERFLOW        ? "stack overflow"
-                       : code == EXCEPTION_ILLEGAL_INSTRUCTION   ? "illegal instruction"
-                       : code == EXCEPTION_ARRAY_BOUNDS_EXCEEDED ? "array bounds exceeded"
-                                                                 : "exception";
+int32_t __attribute__((stdcall)) OnException(Win32::ExceptionPointers* pointers) {
+    const uint32_t code = pointers && pointers->record ? pointers->record->code : 0;
+    const char* name = code == Win32::kAccessViolation       ? "access violation"
+                       : code == Win32::kIntegerDivideByZero ? "integer division by zero"
+                       : code == Win32::kStackOverflow       ? "stack overflow"
+                       : code == Win32::kIllegalInstruction  ? "illegal instruction"
+                       : code == Win32::kArrayBoundsExceeded ? "array bounds exceeded"
+                                                             : "exception";
     char text[96];
     std::snprintf(text, sizeof text, "%s (0x%08lX)", name, static_cast<unsigned long>(code));
     ReportFault(text);
     ExitProcess(1);
-    return EXCEPTION_EXECUTE_HANDLER;
+    return Win32::kExecuteHandler;
 }
 void CatchFaults() {
     SetUnhandledExceptionFilter(&OnException);
@@ -165,8 +163,8 @@ using ParamExport = void(KESTRUNE_STDCALL*)(Host::MainRecord*, int16_t, int16_t,
 template <typename Call> std::string TextContract(const std::string& what, Call call) {
     Buffer whole(kText);
     call(whole.data(), whole.length);
-    if (!whole.Terminated()) return what + " wrote no end to its text in " +
-                                   std::to_string(kText) + " units";
+    if (!whole.Terminated())
+        return what + " wrote no end to its text in " + std::to_string(kText) + " units";
     if (!whole.Untouched(whole.length)) return what + " wrote past the buffer";
     for (int16_t n : {int16_t(1), int16_t(3)}) {
         Buffer small(n);
@@ -197,9 +195,8 @@ std::vector<Kind> Kinds(ModuleExports& m, const Host::RunObjectInfo& info) {
     return {
         {"action", "actions", info.ActionCount, m.GetActionInfos, m.GetActionString,
          m.GetActionTitle, m.GetActionMenu, m.GetActionCodeFromMenu},
-        {"condition", "conditions", info.ConditionCount, m.GetConditionInfos,
-         m.GetConditionString, m.GetConditionTitle, m.GetConditionMenu,
-         m.GetConditionCodeFromMenu},
+        {"condition", "conditions", info.ConditionCount, m.GetConditionInfos, m.GetConditionString,
+         m.GetConditionTitle, m.GetConditionMenu, m.GetConditionCodeFromMenu},
         {"expression", "expressions", info.ExpressionCount, m.GetExpressionInfos,
          m.GetExpressionString, m.GetExpressionParam, m.GetExpressionMenu,
          m.GetExpressionCodeFromMenu},
@@ -234,9 +231,9 @@ void CheckIdentity(Session& session, Host::RunObjectInfo& info) {
     if (problem.empty() && info.EditDataSize < 20)
         problem = "an EDITDATA of " + std::to_string(info.EditDataSize) +
                   " bytes has no room for its header";
-    if (problem.empty() && ((info.ActionCount && !info.Actions) ||
-                            (info.ConditionCount && !info.Conditions) ||
-                            (info.ExpressionCount && !info.Expressions)))
+    if (problem.empty() &&
+        ((info.ActionCount && !info.Actions) || (info.ConditionCount && !info.Conditions) ||
+         (info.ExpressionCount && !info.Expressions)))
         problem = "a kind with entries has no table";
     m.GetRunObjectInfos(record, nullptr);
     End("object information",
@@ -281,8 +278,7 @@ void CheckAbout(Session& session) {
     End("About texts", "\"" + texts[0].Text() + "\"; null buffers taken", problem);
 }
 
-int CountMenu(Os::Menu* menu, const Kind& kind, Session& session, std::string& problem,
-              int depth) {
+int CountMenu(Os::Menu* menu, const Kind& kind, Session& session, std::string& problem, int depth) {
     int items = 0;
     const int32_t count = Os::MenuItemCount(menu);
     for (int32_t i = 0; i < count; ++i) {
@@ -305,9 +301,9 @@ void CheckMenus(Session& session, const std::vector<Kind>& kinds) {
     std::string detail, problem;
     Begin("menus");
     for (const Kind& kind : kinds) {
-        auto* menu = kind.menu ? static_cast<Os::Menu*>(kind.menu(session.host.Record(), nullptr,
-                                                                  nullptr))
-                               : nullptr;
+        auto* menu =
+            kind.menu ? static_cast<Os::Menu*>(kind.menu(session.host.Record(), nullptr, nullptr))
+                      : nullptr;
         if (!menu) {
             if (kind.count > 0 && problem.empty())
                 problem = std::string("no ") + kind.name + " menu for " +
@@ -320,8 +316,7 @@ void CheckMenus(Session& session, const std::vector<Kind>& kinds) {
             kind.code(session.host.Record(), -1);
             kind.code(session.host.Record(), 0);
         }
-        detail += (detail.empty() ? "" : ", ") + std::to_string(items) + " " + kind.name +
-                  " items";
+        detail += (detail.empty() ? "" : ", ") + std::to_string(items) + " " + kind.name + " items";
     }
     End("menus", detail + ", each leading to an entry", problem);
 }
@@ -354,10 +349,9 @@ void CheckRecords(Session& session, const Kind& kind) {
                 m.GetExpressionTitle(record, int16_t(id), b, n);
             });
         for (int p = -1; p <= parameters && problem.empty() && kind.param; ++p)
-            problem = TextContract(entry + "'s parameter " + std::to_string(p), [&](char16_t* b,
-                                                                                   int16_t n) {
-                kind.param(record, int16_t(id), int16_t(p), b, n);
-            });
+            problem = TextContract(
+                entry + "'s parameter " + std::to_string(p),
+                [&](char16_t* b, int16_t n) { kind.param(record, int16_t(id), int16_t(p), b, n); });
     }
     for (int id : {-1, kind.count, 32767, -32768}) {
         if (!problem.empty()) break;
@@ -485,8 +479,8 @@ void CheckSheet(Session& session, void*& edPtr) {
         if (row.IsCheckbox() || !m.GetPropValue || !m.SetPropValue || !problem.empty()) continue;
         Host::PropValue* value = m.GetPropValue(record, edPtr, row.propId);
         SimHostValue changed, original;
-        const bool known =
-            HostValueLike(value, row, true, &changed) && HostValueLike(value, row, false, &original);
+        const bool known = HostValueLike(value, row, true, &changed) &&
+                           HostValueLike(value, row, false, &original);
         const std::string was = DescribePropValue(value, row);
         if (value && value->table) value->table->Release(value);
         if (!known) continue;
@@ -545,8 +539,7 @@ void CheckSaveAndConvert(Session& session, void* edPtr, const Host::RunObjectInf
     std::string problem = Differences(values, SheetValues(session, reloaded));
     if (m.UnloadObject) m.UnloadObject(host.Record(), reloaded, 0);
     host.FreeEditData(host.CurrentEditData(reloaded));
-    End("save and reload", std::to_string(saved.size()) + " bytes, every value as it was",
-        problem);
+    End("save and reload", std::to_string(saved.size()) + " bytes, every value as it was", problem);
 
     const uint32_t version = GetU32(saved, 8);
     if (version == 0 || !m.UpdateEditStructure) {
@@ -569,8 +562,8 @@ void CheckSaveAndConvert(Session& session, void* edPtr, const Host::RunObjectInf
         problem = "left as version " + std::to_string(GetU32(Bytes(host, block), 8));
     }
     host.FreeEditData(block);
-    End("convert an older version, same layout", "kept and marked version " +
-                                                     std::to_string(version), problem);
+    End("convert an older version, same layout",
+        "kept and marked version " + std::to_string(version), problem);
 
     // An older layout: the same properties stored under other definition hashes, so the
     // conversion goes through the readers and must keep every value by its title.
@@ -592,9 +585,9 @@ void CheckSaveAndConvert(Session& session, void* edPtr, const Host::RunObjectInf
         } else {
             const uint8_t* locked = static_cast<const uint8_t*>(Os::GlobalLockBlock(handle));
             std::string converted;
-            if (locked) converted.assign(reinterpret_cast<const char*>(locked), GetU32(
-                                             std::string(reinterpret_cast<const char*>(locked), 4),
-                                             0));
+            if (locked)
+                converted.assign(reinterpret_cast<const char*>(locked),
+                                 GetU32(std::string(reinterpret_cast<const char*>(locked), 4), 0));
             Os::GlobalUnlockBlock(handle);
             Os::GlobalFreeBlock(handle);
             if (converted.size() < 20) {
@@ -723,7 +716,8 @@ std::vector<SimParam> EventSet(const void* record, int set, const std::u16string
                              : set == 2 ? SimParam::NullText(code)
                                         : SimParam::Text(longText, code));
         } else if (code == 22 && ((floatFlags >> p) & 1)) {
-            const float values[kSets] = {1.5f, 0.0f, -1e30f, std::numeric_limits<float>::quiet_NaN()};
+            const float values[kSets] = {1.5f, 0.0f, -1e30f,
+                                         std::numeric_limits<float>::quiet_NaN()};
             params.push_back(SimParam::Float(values[set]));
         } else if (code == 1) {
             params.push_back(SimParam::Object(0));
@@ -735,7 +729,8 @@ std::vector<SimParam> EventSet(const void* record, int set, const std::u16string
     return params;
 }
 
-std::vector<SimExpParam> ExpressionSet(const void* record, int set, const std::u16string& longText) {
+std::vector<SimExpParam> ExpressionSet(const void* record, int set,
+                                       const std::u16string& longText) {
     std::vector<SimExpParam> params;
     const uint16_t floatFlags = Word(record, -1);
     const uint16_t count = Word(record, 2);
@@ -747,7 +742,8 @@ std::vector<SimExpParam> ExpressionSet(const void* record, int set, const std::u
                              : set == 2 ? SimExpParam::NullText()
                                         : SimExpParam::Text(longText));
         } else if ((floatFlags >> p) & 1) {
-            const float values[kSets] = {1.5f, 0.0f, -1e30f, std::numeric_limits<float>::quiet_NaN()};
+            const float values[kSets] = {1.5f, 0.0f, -1e30f,
+                                         std::numeric_limits<float>::quiet_NaN()};
             params.push_back(SimExpParam::Float(values[set]));
         } else {
             const int32_t values[kSets] = {1, 0, INT_MIN, INT_MAX};
@@ -790,8 +786,8 @@ void CheckRunTime(Session& session, void* edPtr, const Host::RunObjectInfo& info
         problem = "CreateRunObject answered " + std::to_string(created);
     else if (!rd->Extension)
         problem = "CreateRunObject made no object";
-    End("run object", "made from the saved properties (run data " + std::to_string(size) +
-                          " bytes)", problem);
+    End("run object",
+        "made from the saved properties (run data " + std::to_string(size) + " bytes)", problem);
     if (!rd->Extension) return;
 
     const std::u16string longText(4000, u'w');
@@ -815,8 +811,8 @@ void CheckRunTime(Session& session, void* edPtr, const Host::RunObjectInfo& info
                     const int32_t result =
                         run.CallExpression(info, rd, id, ExpressionSet(entry, set, longText));
                     const std::string wrong = ResultProblem(run, entry, result, rd->ResultFlags);
-                    if (!wrong.empty()) problem = std::string(kind.name) + " " + std::to_string(id) +
-                                                  " " + wrong;
+                    if (!wrong.empty())
+                        problem = std::string(kind.name) + " " + std::to_string(id) + " " + wrong;
                 }
                 // A null text is what no host passes: a box is the module's answer to it.
                 const std::vector<ShownBox> boxes = TakeShownBoxes();
@@ -839,8 +835,8 @@ void CheckRunTime(Session& session, void* edPtr, const Host::RunObjectInfo& info
             else if (kind.count > 0)
                 answer = run.CallExpression(info, rd, id);
             if (answer != 0 && !(kind.name[0] == 'e' && rd->ResultFlags & Host::kResultText))
-                problem = std::string(kind.name) + " " + std::to_string(id) + " (past the end) answered " +
-                          std::to_string(answer);
+                problem = std::string(kind.name) + " " + std::to_string(id) +
+                          " (past the end) answered " + std::to_string(answer);
         }
         TakeShownBoxes();
         End(check,
@@ -884,7 +880,8 @@ void CheckRunTime(Session& session, void* edPtr, const Host::RunObjectInfo& info
         m.EditDebugItem(rd, 0x7FFF);
         m.EditDebugItem(rd, -1);
     }
-    End("debugger", std::to_string(items) + " items read and edited (cancelled); unknown items answered",
+    End("debugger",
+        std::to_string(items) + " items read and edited (cancelled); unknown items answered",
         problem);
 
     Begin("destroy run object");
@@ -948,7 +945,8 @@ int LoadOnly(Session& session) {
                                   : session.modeName == "quiet" ? 1
                                   : session.modeName == "run"   ? 3
                                                                 : 2;
-        detected = report.runMode < 4 ? names[report.runMode] : "mode " + std::to_string(report.runMode);
+        detected =
+            report.runMode < 4 ? names[report.runMode] : "mode " + std::to_string(report.runMode);
         if (report.runMode != expected) {
             if (session.invocation->osNote.empty() && problem.empty())
                 problem = "the module took it for " + detected;
@@ -961,9 +959,10 @@ int LoadOnly(Session& session) {
     SetBoxContext(check);
     const int32_t freed = m.Free ? m.Free(session.host.Record()) : 0;
     if (problem.empty() && freed != 0) problem = "Free answered " + std::to_string(freed);
-    End(check, "Initialize 0, " + std::to_string(info.ActionCount + info.ConditionCount +
-                                                   info.ExpressionCount) +
-                   " entries, Free 0" + (detected.empty() ? "" : "; seen as " + detected),
+    End(check,
+        "Initialize 0, " +
+            std::to_string(info.ActionCount + info.ConditionCount + info.ExpressionCount) +
+            " entries, Free 0" + (detected.empty() ? "" : "; seen as " + detected),
         problem);
     return gFailed ? kExitModuleFailure : kExitSuccess;
 }
@@ -972,10 +971,10 @@ int Validate(Session& session) {
     if (gLoadOnly) return LoadOnly(session);
     ModuleExports& m = session.module;
     Host::MainRecord* record = session.host.Record();
-    const std::string name = Utf8(session.module.path.substr(
-        session.module.path.find_last_of(u"\\/") == std::u16string::npos
-            ? 0
-            : session.module.path.find_last_of(u"\\/") + 1));
+    const std::string name = Utf8(
+        session.module.path.substr(session.module.path.find_last_of(u"\\/") == std::u16string::npos
+                                       ? 0
+                                       : session.module.path.find_last_of(u"\\/") + 1));
     Out("Validating " + name + "\n");
 
     Begin("exports");
@@ -994,8 +993,8 @@ int Validate(Session& session) {
         if (!session.invocation->definitionPath.empty())
             args.insert(args.end(), {"--definition", session.invocation->definitionPath});
         if (session.invocation->options.languageId)
-            args.insert(args.end(), {"--language",
-                                     std::to_string(session.invocation->options.languageId)});
+            args.insert(args.end(),
+                        {"--language", std::to_string(session.invocation->options.languageId)});
         std::fflush(stdout);
         const int code = RunSelf(args);
         ++gChecks;
@@ -1031,8 +1030,7 @@ int Validate(Session& session) {
     void* edPtr = session.host.NewEditData(info.EditDataSize < 20 ? 20 : info.EditDataSize);
     const int32_t created = m.CreateObject ? m.CreateObject(record, nullptr, edPtr) : -1;
     edPtr = session.host.CurrentEditData(edPtr);
-    End("create an object",
-        std::to_string(session.host.EditDataSize(edPtr)) + " bytes of EDITDATA",
+    End("create an object", std::to_string(session.host.EditDataSize(edPtr)) + " bytes of EDITDATA",
         created == 0 ? "" : "CreateObject answered " + std::to_string(created));
     if (created == 0) {
         CheckSheet(session, edPtr);

@@ -7,9 +7,9 @@
 
 namespace {
 
+using Mfxhost::DefinitionMismatch;
 using MfxhostTest::ReadAll;
 using MfxhostTest::Result;
-using Mfxhost::DefinitionMismatch;
 
 TEST(DefinitionStaging, TheModulesOwnNameAndWhatItReadInstead) {
     const struct {

@@ -66,8 +66,8 @@ debug edit 0 5
 }
 
 TEST_F(RunScript, WithoutSavedPropertiesTheObjectStartsFromNothing) {
-    const Result result = RunTool("mfxhost-Sample",
-                                  "run --script " + Write("one.txt", "expression 0\nexpression 1\n"));
+    const Result result = RunTool(
+        "mfxhost-Sample", "run --script " + Write("one.txt", "expression 0\nexpression 1\n"));
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_TRUE(Has(result.out, "expression 0 Value() -> 0 ")) << result.out;
     EXPECT_TRUE(Has(result.out, "expression 1 Label$() -> \"\" ")) << result.out;

@@ -57,8 +57,8 @@ void Extension::AddToValue(int32_t amount) {
 void Extension::ScaleValue(float factor) {
     const float scaled = float(value_) * factor;
     // Out of range (or NaN), a float to integer conversion is undefined: hold at the ends.
-    value_ = scaled != scaled             ? 0
-             : scaled >= 2147483647.0f    ? INT_MAX
+    value_ = scaled != scaled           ? 0
+             : scaled >= 2147483647.0f  ? INT_MAX
              : scaled <= -2147483648.0f ? INT_MIN
                                         : int32_t(scaled);
 }

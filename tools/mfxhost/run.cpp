@@ -346,7 +346,7 @@ int RunScript(Session& session, SimRun& run, const Host::RunObjectInfo& info, Ho
                                    : "number dialog showed " + std::to_string(seen.value);
                 dialog += cancel ? ", cancelled" : ", answered " + Shown(value);
             } else {
-                run.ScriptEdit(0, 0); // not taken: the next dialog is not this line's
+                run.ClearScriptedEdits(); // not taken: a later dialog is not this line's
             }
             Out(at + "debug edit " + std::to_string(line.id) + " -> " + dialog + "; item now " +
                 DebugText(m, rd, line.id) + "\n");

@@ -220,7 +220,9 @@ void CheckIdentity(Session& session, Host::RunObjectInfo& info) {
                 problem = "GetInfos(" + std::to_string(code) + ") answered " +
                           std::to_string(m.GetInfos(code)) + " for a code it does not know";
     }
-    if (m.GetRunObjectInfos(record, &info) == 0 && problem.empty())
+    if (!m.GetRunObjectInfos)
+        problem = "no GetRunObjectInfos";
+    else if (m.GetRunObjectInfos(record, &info) == 0)
         problem = "GetRunObjectInfos answered 0";
     char identifier[5] = {};
     for (int i = 0; i < 4; ++i)
@@ -235,7 +237,7 @@ void CheckIdentity(Session& session, Host::RunObjectInfo& info) {
         ((info.ActionCount && !info.Actions) || (info.ConditionCount && !info.Conditions) ||
          (info.ExpressionCount && !info.Expressions)))
         problem = "a kind with entries has no table";
-    m.GetRunObjectInfos(record, nullptr);
+    if (m.GetRunObjectInfos) m.GetRunObjectInfos(record, nullptr);
     End("object information",
         std::string("identifier ") + identifier + ", version " + std::to_string(info.Version) +
             ", EDITDATA " + std::to_string(info.EditDataSize) + " bytes, " +
@@ -721,6 +723,9 @@ std::vector<SimParam> EventSet(const void* record, int set, const std::u16string
             params.push_back(SimParam::Float(values[set]));
         } else if (code == 1) {
             params.push_back(SimParam::Object(0));
+        } else if (code == 29) {
+            const uint32_t masks[kSets] = {1, 0, 0xFFFFFFFFu, 0x80000000u};
+            params.push_back(SimParam::Direction(masks[set]));
         } else {
             const int32_t values[kSets] = {code == 2 ? 1000 : 1, 0, INT_MIN, INT_MAX};
             params.push_back(SimParam::Integer(values[set], code));
@@ -792,6 +797,10 @@ void CheckRunTime(Session& session, void* edPtr, const Host::RunObjectInfo& info
 
     const std::u16string longText(4000, u'w');
     for (const Kind& kind : kinds) {
+        const bool hasTable = kind.name[0] == 'a'   ? info.Actions != nullptr
+                              : kind.name[0] == 'c' ? info.Conditions != nullptr
+                                                    : info.Expressions != nullptr;
+        if (!hasTable) continue; // the object information check names the missing table
         const std::string check = std::string(kind.plural) + " through the host's table";
         Begin(check);
         problem.clear();

@@ -71,3 +71,29 @@ TEST_F(ModuleOption, AnotherExtensionReadsItsOwnDefinition) {
 }
 
 } // namespace
+
+namespace {
+
+class Validate : public MfxhostTest::CommandTest {};
+
+// A definition the module cannot read fails the load in every mode (each process gets
+// the file) and stops the battery, which needs a module that loads.
+TEST_F(Validate, ADefinitionThatDoesNotParseFailsEveryLoad) {
+    const std::string file =
+        Write("broken.json", "{\"Identifier\": \"SMPL\",\n  \"UK English\": {");
+    const Result result = RunTool("mfxhost-Sample", "validate --definition " + file);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    for (const char* mode :
+         {"the editor", "a built application", "the editor's quiet load", "a run from the editor"})
+        EXPECT_NE(result.out.find(std::string("FAIL  load in ") + mode +
+                                  ": Initialize answered -1; box \"Error parsing JSON - Sample\""),
+                  std::string::npos)
+            << mode << "\n"
+            << result.out;
+    EXPECT_NE(result.out.find("FAIL  Initialize: answered -1\n"), std::string::npos);
+    EXPECT_NE(result.out.find("Sample.mfx: 6 checks, 5 failed; the rest needs a module that loads"),
+              std::string::npos)
+        << result.out;
+}
+
+} // namespace

@@ -913,7 +913,7 @@ std::string ModeTitle(const std::string& mode) {
 
 int Prepare(Invocation& invocation) {
     for (const std::string& arg : invocation.args) {
-        if (arg == "--load-only") {
+        if (arg == "--load-only") { // validate's own: one mode's load, in a new process
             gLoadOnly = true;
         } else if (!arg.empty() && arg[0] != '-' && invocation.modulePath.empty()) {
             invocation.modulePath = Utf16(arg);

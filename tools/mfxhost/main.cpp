@@ -64,6 +64,7 @@ const char kOptions[] =
     "by its path. The Linux build simulates the OS, so it cannot load a DLL: each\n"
     "extension's build makes its own program with the module linked in, mfxhost-NAME\n"
     "(Quillmoth's is plain mfxhost); --module then names that module, by any folder.\n"
+    "\n"
     "exit codes: 0 success, 1 a failure the module reported, 2 bad usage\n";
 
 std::string Usage() {

@@ -27,7 +27,10 @@
 #                      also the embedded definition and icon for the simulated OS
 #   <Name>             Windows: <Name>.mfx, exporting every function of host/exports.h by
 #                      its plain name, with the resources the host looks for
-#   HOST_TOOL          Linux: mfxhost for this extension, the module linked in
+#   HOST_TOOL          Linux: mfxhost for this extension, the module linked in (the
+#                      simulated OS cannot load a DLL); its name is in the global
+#                      property KESTRUNE_HOST_TOOL_<Name>
+# and appends <Name> to the global property KESTRUNE_MODULES, every extension of the build.
 #   unit_<name>, wine_<name>   the extension's own tests, when given
 include_guard(GLOBAL)
 
@@ -123,7 +126,6 @@ function(kestrune_add_extension name)
     set_property(TARGET ${name}_extension PROPERTY KESTRUNE_ICON ${KX_ICON})
     configure_file(${KESTRUNE_CMAKE_DIR}/extension.rc.in ${generated}/${name}.rc @ONLY)
     kestrune_add_module(${name} ${name} SETTINGS ${KX_SETTINGS})
-    set_property(GLOBAL APPEND PROPERTY KESTRUNE_MODULES ${name})
   else()
     # The simulated OS serves the embedded files as the linked module's resources.
     set(embedded ${generated}/${name}_resources.cpp)
@@ -138,8 +140,11 @@ function(kestrune_add_extension name)
     if(TARGET mfxhost_tool)
       add_executable(${KX_HOST_TOOL} ${KESTRUNE_CMAKE_DIR}/empty.cpp)
       target_link_libraries(${KX_HOST_TOOL} PRIVATE ${name}_extension ${KX_SETTINGS} mfxhost_tool)
+      set_property(GLOBAL PROPERTY KESTRUNE_HOST_TOOL_${name} ${KX_HOST_TOOL})
     endif()
   endif()
+  # Every extension of the build, for what runs on each (the tests validate each one).
+  set_property(GLOBAL APPEND PROPERTY KESTRUNE_MODULES ${name})
 
   if(KESTRUNE_TESTS AND KX_UNIT_TESTS AND NOT WIN32)
     add_executable(unit_${lower} ${KX_UNIT_TESTS})

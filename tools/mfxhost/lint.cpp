@@ -222,20 +222,20 @@ std::string Line(const std::string& file, const TextPosition& at, Severity sever
 
 // The module's own requests, as the editor makes them; the boxes they bring are
 // recorded. False when the module refused to load.
-bool AskTheModule(Session& session, Host::RunObjectInfo& info, int& menuItems) {
+// refused: the module did not take FILE (it read another definition).
+bool AskTheModule(Session& session, Host::RunObjectInfo& info, int& menuItems, bool& refused) {
     ModuleExports& m = session.module;
     Host::MainRecord* record = session.host.Record();
-    const std::string& file = session.invocation->definitionPath;
 
     SetBoxContext("load (Initialize)");
-    if (m.Initialize(record, session.host.QuietFlag()) != 0) return false;
-    // A definition that could not be read leaves the module on its embedded one.
-    KestruneLoadReport report{};
-    report.size = sizeof report;
-    if (m.Kestrune_GetLoadReport && m.Kestrune_GetLoadReport(&report) == 0 &&
-        report.definitionPath[0] == 0)
-        Err("mfxhost: note: the module did not take " + file +
-            " and read its embedded definition\n");
+    const bool loaded = m.Initialize(record, session.host.QuietFlag()) == 0;
+    // Findings about another definition than FILE would mislead.
+    if (!TookDefinition(session)) {
+        if (loaded && m.Free) m.Free(record);
+        refused = true;
+        return false;
+    }
+    if (!loaded) return false;
     SetBoxContext("object information");
     if (m.GetRunObjectInfos) m.GetRunObjectInfos(record, &info);
     char16_t about[5][260];
@@ -282,7 +282,9 @@ int Lint(Session& session) {
 
     Host::RunObjectInfo info{};
     int menuItems = 0;
-    const bool loaded = AskTheModule(session, info, menuItems);
+    bool refused = false;
+    const bool loaded = AskTheModule(session, info, menuItems, refused);
+    if (refused) return kExitUsage;
     const std::vector<ShownBox> boxes = TakeShownBoxes();
     const std::vector<int> placed = PlaceBoxes(boxes, findings);
 

@@ -3,6 +3,7 @@
 #include "framework/core/sdk.h"
 
 #include "framework/properties/property_definitions.h"
+#include "framework/runtime/call_handlers.h"
 
 #include <cstdlib>
 
@@ -11,6 +12,7 @@ namespace Tarn {
 void (*IconRelease)(Host::Surface* icon) = nullptr;
 
 SDK::~SDK() {
+    WithdrawCallTables(*this);
     for (auto* list : {&ActionInfos, &ConditionInfos, &ExpressionInfos})
         for (uint16_t* record : *list)
             std::free(record);

@@ -30,12 +30,25 @@ size_t KeyLength(const json_object_entry& member) {
     return member.name ? std::strlen(member.name) : 0;
 }
 
+// The key last converted and what it became: in the editor the choice is made again at
+// every lookup, and almost always lands on the same block.
+std::string chosenKey;
+std::u16string chosenName;
+bool chosenKnown = false;
+
 // Every export reaches this through CurrentLanguage, and in the editor the choice is made
 // again at each call: a name that cannot be allocated keeps the previous one rather than
 // let the exception reach the host.
 const json_value* Chosen(const json_object_entry& member) {
+    const char* key = member.name ? member.name : "";
+    // The same key again, and nothing else has renamed the language since: nothing to do.
+    if (chosenKnown && chosenKey == key && CurrentLanguageName == chosenName) return member.value;
     try {
-        CurrentLanguageName = Utf8ToWide(member.name ? member.name : "", KeyLength(member));
+        CurrentLanguageName = Utf8ToWide(key, KeyLength(member));
+        chosenKnown = false;
+        chosenKey = key;
+        chosenName = CurrentLanguageName;
+        chosenKnown = true;
     } catch (const std::bad_alloc&) {
     }
     return member.value;
@@ -112,6 +125,7 @@ const json_value& CurrentLanguage() {
 
 void ResetLanguageCache() {
     cachedLanguage = &json_none_value;
+    chosenKnown = false;
 }
 
 } // namespace Kestrune

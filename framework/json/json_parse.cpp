@@ -16,6 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 
+// Builds for processors with SSE2 (the i386 builds ask for it) scan plain string bytes
+// sixteen at a time; others go four or one at a time.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define KESTRUNE_JSON_SSE2 1
+#endif
+
 namespace Kestrune {
 namespace JsonDetail {
 
@@ -108,6 +115,50 @@ inline bool HasStringStop(uint32_t word) {
     return HasZeroByte(word) || HasZeroByte(word ^ 0x22222222u) || HasZeroByte(word ^ 0x5C5C5C5Cu);
 }
 constexpr uint32_t kFourSpaces = 0x20202020u;
+
+// ---------------------------------------------------------------------------------------
+// Plain string bytes, sixteen at a time
+// ---------------------------------------------------------------------------------------
+// A string's bytes up to its next double quote, backslash or zero byte are copied as they
+// are; with SSE2 sixteen of them are tested at once, while sixteen remain before the end.
+
+#if defined(KESTRUNE_JSON_SSE2)
+// One bit per byte of the sixteen at s that stops a run.
+inline uint32_t StopBits(const unsigned char* s) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i stops = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+        _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+    return static_cast<uint32_t>(_mm_movemask_epi8(stops));
+}
+#endif
+
+// The first double quote, backslash or zero byte at or after s.
+inline const unsigned char* SkipPlain(const unsigned char* s, const unsigned char* end) {
+#if defined(KESTRUNE_JSON_SSE2)
+    for (; end - s >= 16; s += 16)
+        if (const uint32_t bits = StopBits(s)) return s + __builtin_ctz(bits);
+#else
+    (void)end;
+#endif
+    while (!IsStringStop(*s))
+        ++s;
+    return s;
+}
+
+// Copies the plain bytes at s to out, in whole blocks only, as far as they go; both
+// advance past what was copied. The bytes are bytes of the result, so the copy stays
+// inside it.
+inline void CopyPlainBlocks(const unsigned char*& s, const unsigned char* end, char*& out) {
+#if defined(KESTRUNE_JSON_SSE2)
+    for (; end - s >= 16 && StopBits(s) == 0; s += 16, out += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+#endif
+    for (uint32_t word; end - s >= 4 && !HasStringStop(word = Load32(s)); s += 4, out += 4)
+        Store32(out, word);
+}
 
 // Reads up to limit digits at s, advancing s: their value modulo 2^64. Nine digits at a
 // time fit 32 bits, which spares a 64-bit multiply per digit in this 32-bit build.
@@ -263,8 +314,7 @@ const unsigned char* FirstPass::MeasureString(const unsigned char* p, size_t& le
     size_t size = 0;
     for (;;) {
         const unsigned char* const run = s;
-        while (!IsStringStop(*s))
-            ++s;
+        s = SkipPlain(s, end_);
         size += static_cast<size_t>(s - run);
         if (*s == '"') break;
         if (*s == '\0') {
@@ -567,9 +617,7 @@ fail:
 const unsigned char* DecodeString(const unsigned char* p, const unsigned char* end, char*& out) {
     const unsigned char* s = p + 1;
     for (;;) {
-        // Four plain bytes are four bytes of the result, so the copy stays inside it.
-        for (uint32_t word; end - s >= 4 && !HasStringStop(word = Load32(s)); s += 4, out += 4)
-            Store32(out, word);
+        CopyPlainBlocks(s, end, out);
         unsigned char c = *s;
         while (!IsStringStop(c)) {
             *out++ = static_cast<char>(c);

@@ -147,17 +147,42 @@ inline const unsigned char* SkipPlain(const unsigned char* s, const unsigned cha
     return s;
 }
 
-// Copies the plain bytes at s to out, in whole blocks only, as far as they go; both
-// advance past what was copied. The bytes are bytes of the result, so the copy stays
-// inside it.
-inline void CopyPlainBlocks(const unsigned char*& s, const unsigned char* end, char*& out) {
+// Copies count bytes, fewer than sixteen, with moves that overlap rather than a loop.
+inline void CopyShort(char* out, const unsigned char* s, uint32_t count) {
+    if (count >= 8) {
+        std::memcpy(out, s, 8);
+        std::memcpy(out + count - 8, s + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(out, s, 4);
+        std::memcpy(out + count - 4, s + count - 4, 4);
+    } else {
+        for (uint32_t i = 0; i < count; ++i)
+            out[i] = static_cast<char>(s[i]);
+    }
+}
+
+// Copies the plain bytes at s to out, up to the next double quote, backslash or zero
+// byte; both advance past what was copied. The bytes are bytes of the result, so the copy
+// stays inside it.
+inline void CopyPlain(const unsigned char*& s, const unsigned char* end, char*& out) {
 #if defined(KESTRUNE_JSON_SSE2)
-    for (; end - s >= 16 && StopBits(s) == 0; s += 16, out += 16)
+    // One test finds the end of a short run (most keys), then a few moves copy it.
+    for (; end - s >= 16; s += 16, out += 16) {
+        if (const uint32_t bits = StopBits(s)) {
+            const uint32_t count = static_cast<uint32_t>(__builtin_ctz(bits));
+            CopyShort(out, s, count);
+            s += count;
+            out += count;
+            return;
+        }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+    }
 #endif
     for (uint32_t word; end - s >= 4 && !HasStringStop(word = Load32(s)); s += 4, out += 4)
         Store32(out, word);
+    while (!IsStringStop(*s))
+        *out++ = static_cast<char>(*s++);
 }
 
 // Reads up to limit digits at s, advancing s: their value modulo 2^64. Nine digits at a
@@ -617,13 +642,8 @@ fail:
 const unsigned char* DecodeString(const unsigned char* p, const unsigned char* end, char*& out) {
     const unsigned char* s = p + 1;
     for (;;) {
-        CopyPlainBlocks(s, end, out);
-        unsigned char c = *s;
-        while (!IsStringStop(c)) {
-            *out++ = static_cast<char>(c);
-            c = *++s;
-        }
-        if (c == '"') return s + 1;
+        CopyPlain(s, end, out);
+        if (*s == '"') return s + 1;
         if (s[1] == 'u') {
             out = PutUtf8(out, HexUnit(s + 2));
             s += 6;

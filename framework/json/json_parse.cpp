@@ -185,6 +185,20 @@ inline void CopyPlain(const unsigned char*& s, const unsigned char* end, char*& 
         *out++ = static_cast<char>(*s++);
 }
 
+// Past the spaces of an indentation: sixteen at a time with SSE2, else four.
+inline const unsigned char* SkipIndent(const unsigned char* p, const unsigned char* end) {
+#if defined(KESTRUNE_JSON_SSE2)
+    for (; end - p >= 16; p += 16) {
+        const uint32_t spaces = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(' '))));
+        if (spaces != 0xFFFFu) return p + __builtin_ctz(~spaces);
+    }
+#endif
+    while (end - p >= 4 && Load32(p) == kFourSpaces)
+        p += 4;
+    return p;
+}
+
 // Reads up to limit digits at s, advancing s: their value modulo 2^64. Nine digits at a
 // time fit 32 bits, which spares a 64-bit multiply per digit in this 32-bit build.
 inline uint64_t ReadDigits(const unsigned char*& s, size_t limit) {
@@ -456,16 +470,15 @@ json_value* FirstPass::Run() {
     json_value* node = nullptr;
     unsigned char c;
 
-    // Indentation comes in runs of spaces after a line feed: four at a time.
+    // Indentation comes in runs of spaces after a line feed.
 #define KESTRUNE_SKIP_WHITE()                                                                      \
     for (c = *p; IsWhite(c); c = *p) {                                                             \
+        ++p;                                                                                       \
         if (c == '\n') {                                                                           \
             ++line_;                                                                               \
-            lineStart_ = p;                                                                        \
+            lineStart_ = p - 1;                                                                    \
+            p = SkipIndent(p, end_);                                                               \
         }                                                                                          \
-        ++p;                                                                                       \
-        while (end_ - p >= 4 && Load32(p) == kFourSpaces)                                          \
-            p += 4;                                                                                \
     }
 
 seek_value:
@@ -708,8 +721,7 @@ json_value* SecondPass::Run() {
 #define KESTRUNE_SKIP_WHITE()                                                                      \
     for (c = *p; IsWhite(c); c = *p) {                                                             \
         ++p;                                                                                       \
-        while (end_ - p >= 4 && Load32(p) == kFourSpaces)                                          \
-            p += 4;                                                                                \
+        if (c == '\n') p = SkipIndent(p, end_);                                                    \
     }
 
 seek_value:

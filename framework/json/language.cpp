@@ -30,6 +30,23 @@ size_t KeyLength(const json_object_entry& member) {
     return member.name ? std::strlen(member.name) : 0;
 }
 
+// The "Languages" setting as last read, and the settings' generation it was read in: the
+// file is loaded once, so the value only changes with the generation.
+bool settingKnown = false;
+uint32_t settingGeneration = 0;
+std::string languagesSetting;
+
+const std::string& LanguagesSetting() {
+    const uint32_t generation = SettingsGeneration();
+    if (!settingKnown || generation != settingGeneration) {
+        settingKnown = false;
+        languagesSetting = ReadSetting("Languages");
+        settingGeneration = generation;
+        settingKnown = true;
+    }
+    return languagesSetting;
+}
+
 // The key last converted and what it became: in the editor the choice is made again at
 // every lookup, and almost always lands on the same block.
 std::string chosenKey;
@@ -102,7 +119,7 @@ const json_value& CurrentLanguage() {
 
     if (RunMode == RunModes::Quiet || RunMode == RunModes::Editor) {
         try {
-            const std::string setting = ReadSetting("Languages");
+            const std::string& setting = LanguagesSetting();
             if (!setting.empty()) {
                 // Without the framework object there is no tree to search.
                 if (!Tarn::SDKPointer) return DefaultLanguageIndex();
@@ -126,6 +143,7 @@ const json_value& CurrentLanguage() {
 void ResetLanguageCache() {
     cachedLanguage = &json_none_value;
     chosenKnown = false;
+    settingKnown = false;
 }
 
 } // namespace Kestrune

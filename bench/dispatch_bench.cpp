@@ -187,8 +187,7 @@ int32_t KESTRUNE_STDCALL FloorDirectAction(Host::RunData* rd, int32_t value1, in
         return 0;
     }
     rd->EventParamPosition = self->Runtime.SavedParamPosition;
-    (self->*floorTextIntegerLinks[id])(reinterpret_cast<const char16_t*>(intptr_t(value1)),
-                                       value2);
+    (self->*floorTextIntegerLinks[id])(reinterpret_cast<const char16_t*>(intptr_t(value1)), value2);
     return 0;
 }
 
@@ -258,44 +257,44 @@ void FillFloors() {
 
 const char16_t* const elementId = u"paste-target";
 
-#define BENCH_PATHS(X)                                                                            \
-    X(integer, "integer expression  TAG_ErrSecurity(",                                            \
-      (rd.CalledId = kIntegerExpression, sink = info.Expressions[kIntegerExpression](&rd, 0)),    \
-      (rd.CalledId = kIntegerExpression, sink = floorIntegerTable[kIntegerExpression](&rd, 0)),   \
-      (sink = extension->TagErrSecurity()))                                                       \
-    X(text, "text expression     PermissionReadState$(",                                          \
-      (rd.CalledId = kTextExpression, sink = info.Expressions[kTextExpression](&rd, 0)),          \
-      (rd.CalledId = kTextExpression, sink = floorTextTable[kTextExpression](&rd, 0)),            \
-      (sink = int32_t(reinterpret_cast<intptr_t>(extension->PermissionReadState()))))             \
-    X(direct, "action, 2 direct    Enable Paste Capture",                                         \
-      (rd.CalledId = kDirectAction,                                                               \
-       info.Actions[kDirectAction](&rd, int32_t(reinterpret_cast<intptr_t>(elementId)), 1)),      \
-      (rd.CalledId = kDirectAction,                                                               \
-       floorDirectTable[kDirectAction](&rd, int32_t(reinterpret_cast<intptr_t>(elementId)), 1)),  \
-      (extension->EnablePasteCapture(elementId, 1)))                                              \
-    X(time, "action, 1 time      Set Operation Timeout",                                          \
-      (rd.CalledId = kTimeAction, info.Actions[kTimeAction](&rd, 5000, 0)),                       \
-      (rd.CalledId = kTimeAction, floorTimeTable[kTimeAction](&rd, 5000, 0)),                     \
-      (extension->SetOperationTimeout(5000)))                                                     \
-    X(read, "action, 3 read      (bench) three integers",                                         \
-      (rd.CalledId = kReadAction, info.Actions[kReadAction](&rd, 0, 0)),                          \
-      (rd.CalledId = kReadAction, floorReadTable[kReadAction](&rd, 0, 0)),                        \
-      (extension->ThreeIntegers(7, 7, 7)))                                                        \
-    X(condition, "condition           Is API Supported",                                          \
-      (rd.CalledId = kCondition, sink = info.Conditions[kCondition](&rd, 0, 0)),                  \
-      (rd.CalledId = kCondition, sink = floorConditionTable[kCondition](&rd, 0, 0)),              \
+#define BENCH_PATHS(X)                                                                             \
+    X(integer, "integer expression  TAG_ErrSecurity(",                                             \
+      (rd.CalledId = kIntegerExpression, sink = info.Expressions[kIntegerExpression](&rd, 0)),     \
+      (rd.CalledId = kIntegerExpression, sink = floorIntegerTable[kIntegerExpression](&rd, 0)),    \
+      (sink = extension->TagErrSecurity()))                                                        \
+    X(text, "text expression     PermissionReadState$(",                                           \
+      (rd.CalledId = kTextExpression, sink = info.Expressions[kTextExpression](&rd, 0)),           \
+      (rd.CalledId = kTextExpression, sink = floorTextTable[kTextExpression](&rd, 0)),             \
+      (sink = int32_t(reinterpret_cast<intptr_t>(extension->PermissionReadState()))))              \
+    X(direct, "action, 2 direct    Enable Paste Capture",                                          \
+      (rd.CalledId = kDirectAction,                                                                \
+       info.Actions[kDirectAction](&rd, int32_t(reinterpret_cast<intptr_t>(elementId)), 1)),       \
+      (rd.CalledId = kDirectAction,                                                                \
+       floorDirectTable[kDirectAction](&rd, int32_t(reinterpret_cast<intptr_t>(elementId)), 1)),   \
+      (extension->EnablePasteCapture(elementId, 1)))                                               \
+    X(time, "action, 1 time      Set Operation Timeout",                                           \
+      (rd.CalledId = kTimeAction, info.Actions[kTimeAction](&rd, 5000, 0)),                        \
+      (rd.CalledId = kTimeAction, floorTimeTable[kTimeAction](&rd, 5000, 0)),                      \
+      (extension->SetOperationTimeout(5000)))                                                      \
+    X(read, "action, 3 read      (bench) three integers",                                          \
+      (rd.CalledId = kReadAction, info.Actions[kReadAction](&rd, 0, 0)),                           \
+      (rd.CalledId = kReadAction, floorReadTable[kReadAction](&rd, 0, 0)),                         \
+      (extension->ThreeIntegers(7, 7, 7)))                                                         \
+    X(condition, "condition           Is API Supported",                                           \
+      (rd.CalledId = kCondition, sink = info.Conditions[kCondition](&rd, 0, 0)),                   \
+      (rd.CalledId = kCondition, sink = floorConditionTable[kCondition](&rd, 0, 0)),               \
       (sink = extension->IsApiSupportedCondition()))
 
 // For callgrind: n calls of one path in a function of its own, so its inclusive count
 // divided by n is the instructions per call with the loop.
-#define BENCH_LOOPS(name, title, table, floor, direct)                                            \
-    __attribute__((noinline)) void Loop_##name##_table(int n) {                                   \
-        for (int i = 0; i < n; ++i)                                                               \
-            table;                                                                                \
-    }                                                                                             \
-    __attribute__((noinline)) void Loop_##name##_floor(int n) {                                   \
-        for (int i = 0; i < n; ++i)                                                               \
-            floor;                                                                                \
+#define BENCH_LOOPS(name, title, table, floor, direct)                                             \
+    __attribute__((noinline)) void Loop_##name##_table(int n) {                                    \
+        for (int i = 0; i < n; ++i)                                                                \
+            table;                                                                                 \
+    }                                                                                              \
+    __attribute__((noinline)) void Loop_##name##_floor(int n) {                                    \
+        for (int i = 0; i < n; ++i)                                                                \
+            floor;                                                                                 \
     }
 BENCH_PATHS(BENCH_LOOPS)
 #undef BENCH_LOOPS
@@ -352,7 +351,7 @@ struct Row {
 };
 
 int Report() {
-#define BENCH_ROW(name, title, table, floor, direct)                                              \
+#define BENCH_ROW(name, title, table, floor, direct)                                               \
     {title, Time([] { table; }, [] { floor; }, [] { direct; })},
     const Row rows[] = {BENCH_PATHS(BENCH_ROW)};
 #undef BENCH_ROW
@@ -399,7 +398,8 @@ int Report() {
 
 int main(int argc, char** argv) {
     long loops = 0;
-    if (argc == 3 && std::strcmp(argv[1], "--loops") == 0) loops = std::strtol(argv[2], nullptr, 10);
+    if (argc == 3 && std::strcmp(argv[1], "--loops") == 0)
+        loops = std::strtol(argv[2], nullptr, 10);
     std::string definition;
     if (!BenchDefinition(definition)) {
         std::fprintf(stderr, "dispatch_bench: cannot read resources/Quillmoth.json\n");
@@ -444,8 +444,8 @@ int main(int argc, char** argv) {
 
     int result = 0;
     if (loops > 0) {
-#define BENCH_RUN_LOOPS(name, title, table, floor, direct)                                        \
-    Loop_##name##_table(int(loops));                                                              \
+#define BENCH_RUN_LOOPS(name, title, table, floor, direct)                                         \
+    Loop_##name##_table(int(loops));                                                               \
     Loop_##name##_floor(int(loops));
         BENCH_PATHS(BENCH_RUN_LOOPS)
 #undef BENCH_RUN_LOOPS

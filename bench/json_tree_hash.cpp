@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         char error[128] = {};
-        Kestrune::json_value* root = Kestrune::ParseJSON(text.c_str(), text.size(), error,
-                                                         sizeof error);
+        Kestrune::json_value* root =
+            Kestrune::ParseJSON(text.c_str(), text.size(), error, sizeof error);
         if (!root) {
             std::printf("%s: refused: %s\n", argv[i], error);
             status = 1;

@@ -126,10 +126,9 @@ constexpr uint32_t kFourSpaces = 0x20202020u;
 // One bit per byte of the sixteen at s that stops a run.
 inline uint32_t StopBits(const unsigned char* s) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    const __m128i stops = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
-                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
-        _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                                       _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
     return static_cast<uint32_t>(_mm_movemask_epi8(stops));
 }
 #endif

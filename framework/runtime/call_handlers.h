@@ -60,16 +60,14 @@ void WithdrawCallTables(const SDK& sdk);
 // The general paths (entries.cpp): unlinked slots and codes no handler covers.
 int32_t KESTRUNE_CALL_HANDLER GeneralAction(ExtensionBase* extension, const LinkedFunction* link,
                                             Host::RunData* rd, int32_t value1, int32_t value2);
-int32_t KESTRUNE_CALL_HANDLER GeneralCondition(ExtensionBase* extension,
-                                               const LinkedFunction* link, Host::RunData* rd,
-                                               int32_t value1, int32_t value2);
+int32_t KESTRUNE_CALL_HANDLER GeneralCondition(ExtensionBase* extension, const LinkedFunction* link,
+                                               Host::RunData* rd, int32_t value1, int32_t value2);
 int32_t KESTRUNE_CALL_HANDLER GeneralExpression(ExtensionBase* extension,
                                                 const LinkedFunction* link, Host::RunData* rd,
                                                 int32_t value);
 
 // The call's values and parameter position, kept for the reads and for the function.
-inline void BeginCall(ExtensionBase& extension, Host::RunData* rd, int32_t value1,
-                      int32_t value2) {
+inline void BeginCall(ExtensionBase& extension, Host::RunData* rd, int32_t value1, int32_t value2) {
     extension.Runtime.param1 = value1;
     extension.Runtime.param2 = value2;
     extension.Runtime.SavedParamPosition = rd->EventParamPosition;
@@ -78,8 +76,7 @@ inline void BeginCall(ExtensionBase& extension, Host::RunData* rd, int32_t value
 // The boxes of a null text parameter; each answers what the call then gives (0, or the
 // expression's empty result).
 int32_t ReportNullText(LinkKind kind, int32_t id, int32_t index);
-int32_t ReportNullExpressionText(Host::RunData* rd, int32_t id, int32_t index,
-                                 uint16_t returnType);
+int32_t ReportNullExpressionText(Host::RunData* rd, int32_t id, int32_t index, uint16_t returnType);
 // The empty result of an expression that could not run, with its result flag.
 int32_t EmptyExpressionResult(Host::RunData* rd, uint16_t returnType);
 
@@ -100,8 +97,7 @@ using Parameter = std::tuple_element_t<I, typename Traits<Member>::Parameters>;
 template <typename Member, size_t I>
 constexpr ValueKind kParameterKind = Links::KindOf<Parameter<Member, I>>();
 
-template <typename Member, size_t... I>
-constexpr bool AnyFloat(std::index_sequence<I...>) {
+template <typename Member, size_t... I> constexpr bool AnyFloat(std::index_sequence<I...>) {
     return ((kParameterKind<Member, I> == ValueKind::Float) || ... || false);
 }
 

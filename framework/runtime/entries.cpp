@@ -159,7 +159,9 @@ namespace {
 
 // The whole path of a call the published tables do not answer: no table yet, an ID
 // beyond it, flags other than the declared ones, or no object.
-__attribute__((noinline)) int32_t KESTRUNE_STDCALL ActionUnpublished(Host::RunData* rd, int32_t value1, int32_t value2) {
+__attribute__((noinline)) int32_t KESTRUNE_STDCALL ActionUnpublished(Host::RunData* rd,
+                                                                     int32_t value1,
+                                                                     int32_t value2) {
     ExtensionBase* extension = ExtensionOf(rd);
     SDK* sdk = SDKPointer;
     if (!extension || !sdk) return 0;
@@ -172,7 +174,9 @@ __attribute__((noinline)) int32_t KESTRUNE_STDCALL ActionUnpublished(Host::RunDa
     return GeneralAction(extension, &sdk->ActionLinks[id], rd, value1, value2);
 }
 
-__attribute__((noinline)) int32_t KESTRUNE_STDCALL ConditionUnpublished(Host::RunData* rd, int32_t value1, int32_t value2) {
+__attribute__((noinline)) int32_t KESTRUNE_STDCALL ConditionUnpublished(Host::RunData* rd,
+                                                                        int32_t value1,
+                                                                        int32_t value2) {
     ExtensionBase* extension = ExtensionOf(rd);
     SDK* sdk = SDKPointer;
     if (!extension || !sdk) return 0;
@@ -198,7 +202,8 @@ __attribute__((noinline)) int32_t ExpressionNotPlain(Host::RunData* rd, Extensio
     return EmptyExpressionResult(rd, ReturnType(*sdk, id));
 }
 
-__attribute__((noinline)) int32_t KESTRUNE_STDCALL ExpressionUnpublished(Host::RunData* rd, int32_t) {
+__attribute__((noinline)) int32_t KESTRUNE_STDCALL ExpressionUnpublished(Host::RunData* rd,
+                                                                         int32_t) {
     return ExpressionNotPlain(rd, ExtensionOf(rd));
 }
 
@@ -226,9 +231,8 @@ int32_t KESTRUNE_CALL_HANDLER GeneralAction(ExtensionBase* extension, const Link
     return 0;
 }
 
-int32_t KESTRUNE_CALL_HANDLER GeneralCondition(ExtensionBase* extension,
-                                               const LinkedFunction* link, Host::RunData* rd,
-                                               int32_t value1, int32_t value2) {
+int32_t KESTRUNE_CALL_HANDLER GeneralCondition(ExtensionBase* extension, const LinkedFunction* link,
+                                               Host::RunData* rd, int32_t value1, int32_t value2) {
     BeginCall(*extension, rd, value1, value2);
     const int32_t id = rd->CalledId;
     if (!link->invoke) {

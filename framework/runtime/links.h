@@ -34,12 +34,11 @@ constexpr uint32_t kMaxLinkedParameters = 16;
 #define KESTRUNE_CALL_HANDLER
 #endif
 using CallHandler = int32_t(KESTRUNE_CALL_HANDLER*)(ExtensionBase* extension,
-                                                     const LinkedFunction* link,
-                                                     Host::RunData* rd, int32_t value1,
-                                                     int32_t value2);
+                                                    const LinkedFunction* link, Host::RunData* rd,
+                                                    int32_t value1, int32_t value2);
 using ExpressionHandler = int32_t(KESTRUNE_CALL_HANDLER*)(ExtensionBase* extension,
-                                                           const LinkedFunction* link,
-                                                           Host::RunData* rd, int32_t value);
+                                                          const LinkedFunction* link,
+                                                          Host::RunData* rd, int32_t value);
 
 // What a parameter or a result is to the dispatcher.
 enum class ValueKind : uint8_t { None, Integer, Float, Text, Any };
@@ -190,7 +189,7 @@ template <typename Member> LinkedFunction MakeLink(Member function) {
     static_assert(std::is_base_of<ExtensionBase, typename MemberTraits<Member>::Class>::value,
                   "link member functions of the extension");
     static_assert(sizeof(Member) <= sizeof(LinkedFunction::member), "a member-function pointer "
-                                                                      "of two words");
+                                                                    "of two words");
     LinkedFunction link;
     std::memcpy(link.member, &function, sizeof function);
     link.invoke = &Invoke<Member>;

@@ -38,9 +38,9 @@ class RunContext {
 
     // A copy of text in string space the host allocates and owns (never freed here);
     // null only when the host has no string space to give. A null text is the empty one.
-    template <typename Text, typename = std::enable_if_t<
-                                 std::is_convertible<Text, const char16_t*>::value &&
-                                 !std::is_array<std::remove_reference_t<Text>>::value>>
+    template <typename Text,
+              typename = std::enable_if_t<std::is_convertible<Text, const char16_t*>::value &&
+                                          !std::is_array<std::remove_reference_t<Text>>::value>>
     char16_t* CopyTextToHost(Text text) const {
         return CopyMeasuredText(text);
     }

@@ -179,7 +179,11 @@ TEST_F(Handlers, OnlyComparedConditionsKeepAllThirtyTwoBits) {
         size_t boxes;
     } cases[] = {
         {0, {SimParam::Text(u"a", 46)}, 256, {}, 0},
-        {1, {SimParam::Text(u"a", 46), SimParam::Integer(1), SimParam::Integer(2)}, 256, {-1, 0, 0}, 0},
+        {1,
+         {SimParam::Text(u"a", 46), SimParam::Integer(1), SimParam::Integer(2)},
+         256,
+         {-1, 0, 0},
+         0},
         {2, {SimParam::Text(u"a"), SimParam::Integer(1), SimParam::Integer(2)}, 0, {-1, 0, 0}, 0},
         {0, {SimParam::NullText(46)}, 0, {}, 1},
         {1, {SimParam::NullText(46), SimParam::Integer(1), SimParam::Integer(2)}, 0, {-1}, 1},
@@ -195,7 +199,8 @@ TEST_F(Handlers, OnlyComparedConditionsKeepAllThirtyTwoBits) {
 
 TEST_F(Handlers, ExpressionParametersAreReadInOrderUntilANullText) {
     const int32_t bits = run->CallExpression(
-        info, rd, 0, {SimExpParam::Text(u"abc"), SimExpParam::Integer(2), SimExpParam::Float(0.5f)});
+        info, rd, 0,
+        {SimExpParam::Text(u"abc"), SimExpParam::Integer(2), SimExpParam::Float(0.5f)});
     float value;
     std::memcpy(&value, &bits, sizeof value);
     EXPECT_EQ(value, 5.5f);

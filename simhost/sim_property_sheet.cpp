@@ -2,8 +2,6 @@
 // texts of values.
 #include "simhost/sim_property_sheet.h"
 
-#include "framework/properties/property_types.h"
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -172,8 +170,25 @@ std::vector<SimPropertyRow> InsertedPropertyRows(const SimHost& host) {
     return rows;
 }
 
+// The host's own names for the type codes it knows, written here rather than taken from
+// the module, so that a wrong code in the module's table shows as a wrong name.
+constexpr const char* kHostTypeNames[] = {
+    "!Start item",      "Text",           "Folder",
+    "FolderEnd",        "Edit button",    "Editbox String",
+    "Editbox Number",   "Combo Box",      "Size",
+    "Color",            "Checkbox",       "Edit slider",
+    "Edit spin",        "Edit direction", "Group",
+    "!List button",     "Editbox File",   "Font",
+    "Custom",           "Editbox Image File", "Combo Box Button",
+    "Editbox Float",    "Editbox String Multiline", "Image List",
+    "Combo Box Icons",  "URL button",     "Editbox Folder",
+    "Edit spin float",
+};
+static_assert(sizeof kHostTypeNames / sizeof kHostTypeNames[0] == 28,
+              "the host knows 28 type codes");
+
 std::string SimPropertyTypeName(uint16_t code) {
-    if (code < Kestrune::kPropertyTypeCount) return Kestrune::PropertyTypeNames[code];
+    if (code < sizeof kHostTypeNames / sizeof kHostTypeNames[0]) return kHostTypeNames[code];
     return "custom (" + std::to_string(code) + ")";
 }
 

@@ -25,10 +25,6 @@ bool HasCheckbox(const json_value& element) {
            element["CheckboxDefaultState"].type != json_none;
 }
 
-std::u16string Wide(const json_value& text) {
-    return text.type == json_string ? Utf8ToWide(text.u.string.ptr, text.u.string.length)
-                                    : std::u16string();
-}
 
 void Remove(std::vector<ChainReader>& chain, size_t at) {
     chain.erase(chain.begin() + static_cast<std::ptrdiff_t>(at));
@@ -110,7 +106,7 @@ bool ConvertProperties(UpgradeContext& context, const std::vector<ChainReader>& 
                 ErrorBox(u"Property conversion error",
                          u"All converters have failed for property %i (%s). Your property data is "
                          u"corrupt beyond recovery or reset. Please re-add the object to frame.",
-                         static_cast<int32_t>(i), Wide(titleItem));
+                         static_cast<int32_t>(i), WideText(titleItem));
             // An empty value keeps one entry per property, as propCount promises.
             if (!AppendEntry(out.entries, typeId, title, titleBytes, nullptr, 0))
                 throw std::bad_alloc();
@@ -129,7 +125,7 @@ bool ConvertProperties(UpgradeContext& context, const std::vector<ChainReader>& 
                 ErrorBox(u"Property conversion error",
                          u"The value of property %i (%s) needs %u bytes, but a property can hold "
                          u"at most %u.",
-                         static_cast<int32_t>(i), Wide(titleItem), valueSize,
+                         static_cast<int32_t>(i), WideText(titleItem), valueSize,
                          kEditDataMaxValueBytes);
                 return false;
             }

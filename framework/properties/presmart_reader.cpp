@@ -64,13 +64,9 @@ Width WidthOf(uint32_t t) {
 uint32_t TypeCodeAt(const json_value& element) {
     const uint16_t code = PropertyTypeCodeOf(element);
     if (code != kPropStartItem) return code;
-    return EqualsNoCase(AsText(element["Type"]), PropertyTypeNames[kPropStartItem])
+    return EqualsNoCase(AsText(element["Type"]), PropertyTypeName(kPropStartItem))
                ? uint32_t(kPropStartItem)
                : 0xFFFFu;
-}
-
-void FreeCopy(const void* data) {
-    std::free(const_cast<void*>(data));
 }
 
 } // namespace
@@ -158,7 +154,7 @@ PreSmartPropertyReader::Step PreSmartPropertyReader::ReadNext(ReaderResult* resu
     switch (width) {
     case Width::None:
         TraceLine(u"PreSmartPropertyReader: Got static type %s (ID %i) for ID %zu. Delegating.\n",
-                  PropertyTypeNames[t], t, i);
+                  PropertyTypeName(t), t, i);
         if (result) result->kind = PassOn;
         return Step::Read;
     case Width::Text: {
@@ -217,7 +213,7 @@ PreSmartPropertyReader::Step PreSmartPropertyReader::ReadNext(ReaderResult* resu
             return Step::Read;
         }
         std::memcpy(copy, item.u.string.ptr, length);
-        result->SetFound(copy, length, &FreeCopy, c);
+        result->SetFound(copy, length, &FreeHeapCopy, c);
         return Step::Read;
     }
     case Width::CheckboxBit:

@@ -68,8 +68,8 @@ uint32_t CurrentPropertyCount() {
 }
 
 bool IsTitleLessType(const char* typeName) {
-    // A checkbox stores no value but keeps its title.
-    return IsNoValueType(typeName) && !EqualsNoCase(typeName, "Checkbox");
+    const PropertyTypeInfo* rules = PropertyTypeRulesFor(typeName);
+    return rules && !rules->hasTitle;
 }
 
 uint16_t PropertyTypeCodeOf(const json_value& element) {
@@ -103,6 +103,15 @@ int32_t IntegerKey(const json_value& value, bool numbers) {
     }
     return 0;
 }
+
+} // namespace
+
+std::u16string WideText(const json_value& value) {
+    return value.type == json_string ? Utf8ToWide(value.u.string.ptr, value.u.string.length)
+                                     : std::u16string();
+}
+
+namespace {
 
 std::u16string Wide(const char* text) {
     return Utf8ToWide(text, std::strlen(text));
@@ -271,7 +280,7 @@ void Build(Tarn::SDK& sdk, PropertyDefinitionStore& store) {
         }
         case kPropEditStringMultiline:
         case kPropEditFolder:
-            WarnTextOptions(element, PropertyTypeNames[code]);
+            WarnTextOptions(element, PropertyTypeName(code));
             AddMaxLength(store, entry, element);
             break;
         case kPropComboBox:

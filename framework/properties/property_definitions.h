@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Tarn {
 class SDK;
@@ -69,6 +70,9 @@ uint32_t CurrentPropertyCount();
 uint16_t PropertyTypeCode(uint32_t jsonIndex);
 // The same for one element of "Properties".
 uint16_t PropertyTypeCodeOf(const json_value& element);
+
+// A string item of the definition as UTF-16, its whole length; empty for anything else.
+std::u16string WideText(const json_value& value);
 
 // True for the types whose stored title is empty and which have no value: "Text", names
 // beginning "Folder", "Edit button", "Group" (ignoring case). The hashes skip these too.

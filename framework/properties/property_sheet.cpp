@@ -52,9 +52,7 @@ bool ValueBytes(Host::PropValue* value, uint32_t tag, uint32_t index, std::strin
         if (!IsStringType(AsText(element["Type"]), true)) {
             const json_value& title = element["Title"];
             ErrorBox(u"Kestrune property error", u"Got Buff type for non-string property \"%s\".",
-                     title.type == json_string
-                         ? Utf8ToWide(title.u.string.ptr, title.u.string.length)
-                         : std::u16string());
+                     WideText(title));
             return false;
         }
     } else if (tag == Host::kTagAnsi) {

@@ -3,6 +3,9 @@
 #include "simhost/linked_platform.h"
 #include "simhost/module_exports.h"
 #include "simhost/sim_host.h"
+#include "simhost/sim_property_sheet.h"
+
+#include "framework/properties/property_types.h"
 
 #include "platform/sim/sim_control.h"
 
@@ -144,3 +147,11 @@ TEST(ModuleExportTable, FillsEveryExportOfTheLinkedModuleByName) {
 }
 
 } // namespace
+
+// The stand-in names types from its own list: a type code the framework's table put at
+// the wrong place would show under another name in every sheet the tests read.
+TEST(SimHostSheet, NamesEveryTypeCodeAsTheFrameworkTableDoes) {
+    for (uint16_t code = 0; code < Kestrune::kPropertyTypeCount; ++code)
+        EXPECT_EQ(SimPropertyTypeName(code), Kestrune::PropertyTypeName(code)) << code;
+    EXPECT_EQ(SimPropertyTypeName(28), "custom (28)");
+}

@@ -264,19 +264,7 @@ static_assert(offsetof(RunObjectInfo, Preferences) == 26, "");
 static_assert(offsetof(RunObjectInfo, Identifier) == 28, "");
 static_assert(offsetof(RunObjectInfo, Version) == 32, "");
 
-// EDITDATA host header (eHeader), persisted in project files.
-struct EditDataHeader {
-    uint32_t SizeBytes;     // 0: total size, header included
-    uint32_t CapacityBytes; // 4
-    uint32_t Version;       // 8
-    uint32_t ObjectId;      // 12: host-owned
-    uint32_t PrivateOffset; // 16: 20 in smart-property data, 0 before it existed
-};
-static_assert(offsetof(EditDataHeader, SizeBytes) == 0, "");
-static_assert(offsetof(EditDataHeader, CapacityBytes) == 4, "");
-static_assert(offsetof(EditDataHeader, Version) == 8, "");
-static_assert(offsetof(EditDataHeader, ObjectId) == 12, "");
-static_assert(offsetof(EditDataHeader, PrivateOffset) == 16, "");
-static_assert(sizeof(EditDataHeader) == 20, "");
+// The EDITDATA header (eHeader) is persisted in project files and read byte by byte:
+// framework/properties/editdata_format.h describes it.
 
 } // namespace Host

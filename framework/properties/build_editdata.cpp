@@ -172,9 +172,10 @@ bool ConvertProperties(UpgradeContext& context, const std::vector<ChainReader>& 
     return true;
 }
 
-void* WriteNewEditData(const NewEditDataHeader& header, const uint8_t* data, size_t dataSize) {
+void* WriteNewEditData(const eHeader* old, uint32_t propCount, const uint8_t* data,
+                       size_t dataSize) {
     const uint64_t size = static_cast<uint64_t>(kEHeaderBytes) + kPropertiesHeadBytes + dataSize;
-    if (header.creating && size >= kEditDataSizeLimit) {
+    if (!old && size >= kEditDataSizeLimit) {
         ErrorBox(u"Properties too big",
                  u"New EDITDATA was too big to store all the initial properties; needed %zu "
                  u"bytes, but %d is the maximum possible.",
@@ -204,9 +205,9 @@ void* WriteNewEditData(const NewEditDataHeader& header, const uint8_t* data, siz
 
     eHeader head;
     head.extSizeBytes = total;
-    head.extCapacityBytes = std::max(total, header.oldCapacityBytes);
+    head.extCapacityBytes = old ? std::max(total, old->extCapacityBytes) : total;
     head.extVersion = ExtensionVersion;
-    head.extObjectId = header.objectId;
+    head.extObjectId = old ? old->extObjectId : 0;
     head.extPrivateOffset = kPropertiesBlockOffset;
     WriteEHeader(block, head);
 
@@ -215,7 +216,7 @@ void* WriteNewEditData(const NewEditDataHeader& header, const uint8_t* data, siz
     blockHead.magic = kPropertiesMagic;
     blockHead.hashTitlesAndTypes = sdk ? ~sdk->hashTitlesAndTypes : ~kFnvOffsetBasis;
     blockHead.hashTypes = sdk ? ~sdk->hashTypes : ~kFnvOffsetBasis;
-    blockHead.propCount = static_cast<uint16_t>(header.propCount);
+    blockHead.propCount = static_cast<uint16_t>(propCount);
     blockHead.totalSizeBytes = total;
     WriteBlockHead(block + kPropertiesBlockOffset, blockHead);
     if (dataSize)
@@ -251,10 +252,7 @@ void* Build() {
     data.insert(data.end(), converted.checkboxBytes.begin(), converted.checkboxBytes.end());
     data.insert(data.end(), converted.entries.begin(), converted.entries.end());
 
-    NewEditDataHeader header;
-    header.creating = true;
-    header.propCount = CurrentPropertyCount();
-    return WriteNewEditData(header, data.data(), data.size());
+    return WriteNewEditData(nullptr, CurrentPropertyCount(), data.data(), data.size());
 }
 
 } // namespace

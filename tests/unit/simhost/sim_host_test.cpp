@@ -5,6 +5,7 @@
 #include "simhost/sim_host.h"
 #include "simhost/sim_property_sheet.h"
 
+#include "framework/properties/editdata_format.h"
 #include "framework/properties/property_types.h"
 
 #include "platform/sim/sim_control.h"
@@ -92,9 +93,9 @@ TEST(SimHostServices, ReallocMovesEditDataAndTellsTheNewSize) {
                                                 reinterpret_cast<intptr_t>(block), 30, 0);
     ASSERT_NE(0, grown);
     auto* moved = reinterpret_cast<uint8_t*>(grown);
-    Host::EditDataHeader header;
-    std::memcpy(&header, moved, sizeof header);
-    EXPECT_EQ(30u, header.SizeBytes);
+    Kestrune::eHeader header;
+    ASSERT_TRUE(Kestrune::ReadEHeader(Kestrune::EditDataView{moved, 30}, &header));
+    EXPECT_EQ(30u, header.extSizeBytes);
     EXPECT_EQ(0, std::memcmp(moved + 20, "abcd", 4));
     EXPECT_EQ(0, moved[29]);
     EXPECT_EQ(30u, host.EditDataSize(moved));

@@ -8,6 +8,7 @@
 #include "framework/definition/language_testing.h"
 #include "framework/properties/property_definitions.h"
 #include "platform/sim/sim_control.h"
+#include "tests/support/sample_properties.h"
 #include "tests/unit/properties/editdata_bytes.h"
 #include "tests/unit/support/framework_definition.h"
 

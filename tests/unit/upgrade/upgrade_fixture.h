@@ -11,6 +11,7 @@
 #include "framework/base/settings.h"
 #include "framework/base/settings_testing.h"
 #include "platform/sim/sim_control.h"
+#include "tests/support/editdata_builder.h"
 #include "tests/unit/properties/editdata_bytes.h"
 #include "tests/unit/support/framework_definition.h"
 

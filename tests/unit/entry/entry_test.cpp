@@ -1,7 +1,7 @@
 // The module entry exports driven as the host drives them, on the simulated OS.
 #include "entry_fixture.h"
 
-#include "../ace/failing_new.h"
+#include "tests/support/failing_new.h"
 #include "framework/module/module_entry.h"
 
 #include "framework/base/diagnostics.h"

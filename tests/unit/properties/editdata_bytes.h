@@ -47,7 +47,7 @@ inline void AppendEntry(Bytes& out, uint16_t typeId, const std::string& title, c
 
 // The 166 bytes of a new Quillmoth object, from the format description and the property
 // list of extensions/quillmoth/Quillmoth.json.
-inline Bytes OwnEditData() {
+inline TestEditData::Block OwnBlock() {
     TestEditData::Block b;
     b.titlesAndTypes = "require user gesture|10 | operation timeout (ms)|12 | debug mode|10 | "
                        "block when unfocused/hidden|10 | ";
@@ -61,7 +61,10 @@ inline Bytes OwnEditData() {
         {10, "Debug Mode", {}},                         //
         {10, "Block When Unfocused/Hidden", {}},        //
     };
-    return b.Build();
+    return b;
+}
+inline Bytes OwnEditData() {
+    return OwnBlock().Build();
 }
 
 } // namespace PropertiesTest

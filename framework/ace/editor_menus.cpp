@@ -221,6 +221,7 @@ Os::Menu* EditorMenuCopy(MenuKind kind) {
                      u"Couldn't copy the %hs menu for the editor: out of memory.",
                      kMenuNames[index]);
     } catch (...) {
+        LogSwallowedException(u"Editor menu copy");
     }
     return nullptr;
 }

@@ -144,7 +144,9 @@ std::string ReadSetting(const char* key, size_t keyLength) {
         try {
             outcome = LoadFile(settingsText);
         } catch (...) {
+            // Read as an empty file; the lock is still released below.
             settingsText.clear();
+            LogSwallowedException(u"Kestrune.ini");
         }
     }
     ReleaseLock();

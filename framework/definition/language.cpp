@@ -37,6 +37,7 @@ const json_value* Chosen(const json_object_entry& member) {
     try {
         CurrentLanguageName = Utf8ToWide(member.name ? member.name : "", KeyLength(member));
     } catch (const std::bad_alloc&) {
+        LogSwallowedException(u"Language name");
     }
     return member.value;
 }

@@ -1,6 +1,7 @@
 // The editor's drawing of an instance and the icon it asks for: both show Tarn::SDK's
 // icon, which carries the update label once there is one.
 #include "framework/module/extension_icon.h"
+#include "framework/base/diagnostics.h"
 #include "framework/base/module_state.h"
 #include "framework/definition/sdk.h"
 #include "framework/services/update_notice.h"
@@ -19,6 +20,7 @@ void KESTRUNE_STDCALL EditorDisplay(Host::MainRecord* record, Host::ObjectInfo*,
         if (rect) Mmfs2_BlitAt(Tarn::SDKPointer->Icon, surface, rect->Left, rect->Top, 1, 0, 0, 0);
     } catch (...) {
         // Nothing crosses into the host; the next drawing tries again.
+        LogSwallowedException(u"EditorDisplay");
     }
 }
 

@@ -231,6 +231,7 @@ int32_t KESTRUNE_STDCALL Kestrune_GetLoadReport(KestruneLoadReport* report) {
         if (path.size() < capacity)
             std::memcpy(report->definitionPath, path.data(), path.size() * sizeof(char16_t));
     } catch (...) {
+        LogSwallowedException(u"Load report");
         return -1;
     }
     return 0;

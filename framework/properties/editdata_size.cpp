@@ -28,6 +28,7 @@ void ReportUnknownType(const char* type) {
                  u"\"%s\". (%s)",
                  Utf8ToWide(type, std::strlen(type)), CurrentLanguageName);
     } catch (const std::bad_alloc&) {
+        LogSwallowedException(u"GetEDITDATASizeFromJSON");
     }
 }
 

@@ -226,9 +226,9 @@ PreSmartPropertyReader::Step PreSmartPropertyReader::ReadNext(ReaderResult* resu
         Spend(i, result);
         return Step::Spent;
     case Width::NotRead:
-        TraceLine(u"PreSmartPropertyReader: Custom or unrecognised property name %s, ID %zu, "
+        TraceLine(u"PreSmartPropertyReader: Custom or unrecognised property name %hs, ID %zu, "
                   u"language %s, type ID %i. Delegating.\n",
-                  AsText(element["Title"]), i, CurrentLanguageName, t);
+                  AsText(element["Title"]), size_t(i), CurrentLanguageName, int32_t(t));
         if (result) result->kind = PassOn;
         return Step::Read;
     }

@@ -95,6 +95,7 @@ int32_t KESTRUNE_STDCALL GetProperties(Host::MainRecord* record, void* edPtr, in
                                  1, 1);
         if (haveRecord) record->CallFunction(edPtr, Host::kCallRefreshObject, 0, 0, 0);
     } catch (...) {
+        LogSwallowedException(u"GetProperties");
     }
     return 1;
 }
@@ -139,6 +140,7 @@ Host::PropValue* KESTRUNE_STDCALL GetPropValue(Host::MainRecord*, void* edPtr, u
         }
         return GetProperty(view, id);
     } catch (...) {
+        LogSwallowedException(u"GetPropValue");
         return nullptr;
     }
 }
@@ -158,6 +160,7 @@ void KESTRUNE_STDCALL SetPropValue(Host::MainRecord* record, void* edPtr, uint32
         SetPropertyData(record, edPtr, index, reinterpret_cast<const uint8_t*>(bytes.data()),
                         static_cast<uint32_t>(bytes.size()));
     } catch (...) {
+        LogSwallowedException(u"SetPropValue");
     }
 }
 
@@ -180,6 +183,7 @@ int32_t KESTRUNE_STDCALL GetPropCheck(Host::MainRecord*, void* edPtr, uint32_t i
             u"Can't read property checkbox for property ID %d, the valid ID range is 0 to %hu.",
             static_cast<int32_t>(index), head.propCount);
     } catch (...) {
+        LogSwallowedException(u"GetPropCheck");
     }
     return 0;
 }
@@ -195,5 +199,6 @@ void KESTRUNE_STDCALL SetPropCheck(Host::MainRecord*, void* edPtr, uint32_t id, 
             return;
         Properties::WriteCheckboxBit(span, kPropertiesBlockOffset, index, checked != 0);
     } catch (...) {
+        LogSwallowedException(u"SetPropCheck");
     }
 }

@@ -172,19 +172,20 @@ void SmartPropertyReader::ReadProperty(uint32_t index, ReaderResult& result) {
     if (oldTitleLength) {
         k = Find(oldTitle, oldTitleLength, newType);
         if (k >= 0)
-            TraceLine(u"SmartPropertyReader: found property %zu %s by old name %s, at index %zu.\n",
-                      index, title, oldTitle, k);
+            TraceLine(u"SmartPropertyReader: found property %zu %hs by old name %hs, at index "
+                      u"%zu.\n",
+                      size_t(index), title, oldTitle, size_t(k));
     }
     if (k < 0) {
         k = Find(title, titleLength, newType);
         if (k >= 0)
-            TraceLine(u"SmartPropertyReader: found property %zu, name %s at index %zu.\n", index,
-                      title, k);
+            TraceLine(u"SmartPropertyReader: found property %zu, name %hs at index %zu.\n",
+                      size_t(index), title, size_t(k));
     }
     if (k < 0) {
-        TraceLine(u"SmartPropertyReader: property ID %zu couldn't be found by title \"%s\" or old "
-                  u"title \"%s\". Passing it on for reset.\n",
-                  index, title, oldTitle);
+        TraceLine(u"SmartPropertyReader: property ID %zu couldn't be found by title \"%hs\" or "
+                  u"old title \"%hs\". Passing it on for reset.\n",
+                  size_t(index), title, oldTitle);
         result.kind = PassOn;
         return;
     }

@@ -339,7 +339,7 @@ TEST_F(UpdateCheck, CrashGuardLogsAndReleasesEverything) {
     const std::vector<Sim::DebugLine> lines = Sim::DebugLines();
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ(Status().log, lines[0].text8);
-    EXPECT_EQ(0, Status().statusLock.load()) << "the lock is free after the guard";
+    EXPECT_FALSE(Status().statusLock.Held()) << "the lock is free after the guard";
     ExpectNetworkReleased();
 }
 

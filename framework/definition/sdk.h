@@ -19,11 +19,6 @@ struct PropertyDefinitionStore;
 
 namespace Tarn {
 
-// A linked member function of the extension with the wrapper that calls it.
-using ActionLink = LinkedFunction;
-using ConditionLink = LinkedFunction;
-using ExpressionLink = LinkedFunction;
-
 // Releases SDK::Icon. The code that makes the icon sets it, so a bare object (tests,
 // tools) links without the host's surface library.
 extern void (*IconRelease)(Host::Surface* icon);
@@ -48,9 +43,10 @@ class SDK {
     Host::ActionFunction* ActionFunctions = nullptr;
     Host::ConditionFunction* ConditionFunctions = nullptr;
     Host::ExpressionFunction* ExpressionFunctions = nullptr;
-    std::vector<ActionLink> ActionLinks;
-    std::vector<ConditionLink> ConditionLinks;
-    std::vector<ExpressionLink> ExpressionLinks;
+    // The extension's linked member functions, by entry index.
+    std::vector<LinkedFunction> ActionLinks;
+    std::vector<LinkedFunction> ConditionLinks;
+    std::vector<LinkedFunction> ExpressionLinks;
     Host::MainRecord* MainRecord = nullptr;
     uint32_t hashTitlesAndTypes = 0;
     uint32_t hashTypes = 0;

@@ -22,7 +22,7 @@ struct Row {
     uint32_t options;
     const void* createParam;
 };
-static_assert(sizeof(Row) == 24, "");
+static_assert(sizeof(Row) == 24, "Row is 24 bytes, as the host lays it out");
 
 std::u16string Copy(const char16_t* text) {
     std::u16string out;
@@ -149,15 +149,33 @@ std::vector<SimPropertyRow> InsertedPropertyRows(const SimHost& host) {
 // The host's own names for the type codes it knows, written here rather than taken from
 // the module, so that a wrong code in the module's table shows as a wrong name.
 constexpr const char* kHostTypeNames[] = {
-    "!Start item",      "Text",           "Folder",
-    "FolderEnd",        "Edit button",    "Editbox String",
-    "Editbox Number",   "Combo Box",      "Size",
-    "Color",            "Checkbox",       "Edit slider",
-    "Edit spin",        "Edit direction", "Group",
-    "!List button",     "Editbox File",   "Font",
-    "Custom",           "Editbox Image File", "Combo Box Button",
-    "Editbox Float",    "Editbox String Multiline", "Image List",
-    "Combo Box Icons",  "URL button",     "Editbox Folder",
+    "!Start item",
+    "Text",
+    "Folder",
+    "FolderEnd",
+    "Edit button",
+    "Editbox String",
+    "Editbox Number",
+    "Combo Box",
+    "Size",
+    "Color",
+    "Checkbox",
+    "Edit slider",
+    "Edit spin",
+    "Edit direction",
+    "Group",
+    "!List button",
+    "Editbox File",
+    "Font",
+    "Custom",
+    "Editbox Image File",
+    "Combo Box Button",
+    "Editbox Float",
+    "Editbox String Multiline",
+    "Image List",
+    "Combo Box Icons",
+    "URL button",
+    "Editbox Folder",
     "Edit spin float",
 };
 static_assert(sizeof kHostTypeNames / sizeof kHostTypeNames[0] == 28,

@@ -3,8 +3,8 @@
 
 #include "framework/base/diagnostics.h"
 #include "framework/base/paths.h"
-#include "framework/base/spin_lock.h"
 #include "framework/base/settings_testing.h"
+#include "framework/base/spin_lock.h"
 #include "platform/os.h"
 
 #include <atomic>

@@ -20,7 +20,6 @@ Host::PropValue* WideValue(const char* utf8, size_t length) {
     return NewPropWStr(text.data(), text.size());
 }
 
-
 void WarnCorrupt() {
     WarningBox(u"Kestrune property error",
                u"Warning: Returned null Data. Properties are corrupt; replace the existing %s, by "
@@ -89,8 +88,7 @@ Host::PropValue* GetProperty(EditDataView view, uint32_t id) {
     const uint8_t* value = view.data + entry.ValueOffset();
     const uint32_t size = entry.ValueSize();
 
-    if (kind == PropertyValue::Text)
-        return WideValue(reinterpret_cast<const char*>(value), size);
+    if (kind == PropertyValue::Text) return WideValue(reinterpret_cast<const char*>(value), size);
     if (kind == PropertyValue::ComboItem)
         return ComboValue(element, index, reinterpret_cast<const char*>(value), size);
     if (kind == PropertyValue::Integer || kind == PropertyValue::Float ||
@@ -100,7 +98,8 @@ Host::PropValue* GetProperty(EditDataView view, uint32_t id) {
             WarnCorrupt();
             return nullptr;
         }
-        if (kind == PropertyValue::Integer) return NewPropSInt(static_cast<int32_t>(LoadU32(value)));
+        if (kind == PropertyValue::Integer)
+            return NewPropSInt(static_cast<int32_t>(LoadU32(value)));
         if (kind == PropertyValue::Size)
             return NewPropSize(static_cast<int32_t>(LoadU32(value)),
                                static_cast<int32_t>(LoadU32(value + 4)));

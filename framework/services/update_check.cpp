@@ -32,8 +32,8 @@ struct UpdateQuery {
 
 UpdateQuery TheUpdateQuery() {
     return {PercentEncode(ExtensionNameNarrow), std::to_string(ExtensionVersion),
-            std::to_string(kFrameworkBuild),     PercentEncode(kBuildConfiguration),
-            PercentEncode(kResourceTag),         PercentEncode(kRegistrationTag)};
+            std::to_string(kFrameworkBuild),    PercentEncode(kBuildConfiguration),
+            PercentEncode(kResourceTag),        PercentEncode(kRegistrationTag)};
 }
 
 // Spaces that touch a ";" are not part of a name.

@@ -1,8 +1,8 @@
 // What every phase does the same way: loading and freeing the module, and files.
 #include "tests/session/session.h"
 
-#include "tests/session/session_boxes.h"
 #include "simhost/utf8_text.h"
+#include "tests/session/session_boxes.h"
 
 #include <gtest/gtest.h>
 

@@ -25,12 +25,8 @@ inline Block SampleBlock() {
     b.types = "10|12|10|10|";
     b.checked = {1, 5};
     b.entries = {
-        {14, "", {}},
-        {10, "Require User Gesture", {}},
-        {12, "Operation Timeout (MS)", I32(5000)},
-        {14, "", {}},
-        {10, "Debug Mode", {}},
-        {10, "Block When Unfocused/Hidden", {}},
+        {14, "", {}}, {10, "Require User Gesture", {}}, {12, "Operation Timeout (MS)", I32(5000)},
+        {14, "", {}}, {10, "Debug Mode", {}},           {10, "Block When Unfocused/Hidden", {}},
     };
     return b;
 }

@@ -128,11 +128,16 @@ TEST(PropertyTypes, RulesForNamesOutsideTheTableComeFromTheirFamily) {
         const char* name;
         int32_t rulesOf; // -1: no rules
     } cases[] = {
-        {"Editbox Stringish", kPropEditString}, {"folder anything", kPropFolder},
-        {"COMBO BOX something", kPropComboBox}, {"Edit spin float", kPropEditSpinFloat},
-        {"Combo Box Icons", kPropComboBoxIcons}, {"FolderEnd", kPropFolderEnd},
-        {"Editbox", -1},                        {"Custom thing", -1},
-        {"!Start item", -1},                    {"", -1},
+        {"Editbox Stringish", kPropEditString},
+        {"folder anything", kPropFolder},
+        {"COMBO BOX something", kPropComboBox},
+        {"Edit spin float", kPropEditSpinFloat},
+        {"Combo Box Icons", kPropComboBoxIcons},
+        {"FolderEnd", kPropFolderEnd},
+        {"Editbox", -1},
+        {"Custom thing", -1},
+        {"!Start item", -1},
+        {"", -1},
         {nullptr, -1},
     };
     for (const auto& c : cases) {

@@ -54,12 +54,12 @@ inline TestEditData::Block OwnBlock() {
     b.types = "10|12|10|10|";
     b.checked = {1, 5}; // Require User Gesture, Block When Unfocused/Hidden
     b.entries = {
-        {14, "", {}},                                   // Group "General"
-        {10, "Require User Gesture", {}},               //
+        {14, "", {}},                                             // Group "General"
+        {10, "Require User Gesture", {}},                         //
         {12, "Operation Timeout (MS)", {0x88, 0x13, 0x00, 0x00}}, // 5000
-        {14, "", {}},                                   // Group "Advanced"
-        {10, "Debug Mode", {}},                         //
-        {10, "Block When Unfocused/Hidden", {}},        //
+        {14, "", {}},                                             // Group "Advanced"
+        {10, "Debug Mode", {}},                                   //
+        {10, "Block When Unfocused/Hidden", {}},                  //
     };
     return b;
 }

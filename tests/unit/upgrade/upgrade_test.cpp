@@ -466,9 +466,8 @@ TEST_F(Upgrade, AnOffsetOutsideTheBlockFallsBackTo20WithAWarning) {
         int32_t offset;
         const char* box;
     } cases[] = {
-        {8,
-         "Old Kestrune props - Quillmoth | No offset found. Falling back to default. "
-         "Resetting properties recommended."},
+        {8, "Old Kestrune props - Quillmoth | No offset found. Falling back to default. "
+            "Resetting properties recommended."},
         {0x100, "Kestrune offset invalid - Quillmoth | Offset is too high!"},
     };
     for (const Case& c : cases) {

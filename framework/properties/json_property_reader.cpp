@@ -121,6 +121,12 @@ struct DefaultRead {
     ReaderResult& result;
 
     const json_value& DefaultState() const { return entry["DefaultState"]; }
+    // "DefaultState" as text; empty when it is not a string.
+    const char* DefaultText(uint32_t* length) const {
+        const json_value& state = DefaultState();
+        *length = state.type == json_string ? state.u.string.length : 0;
+        return state.type == json_string ? state.u.string.ptr : "";
+    }
     // Hands out a stored default and lists the property as reset to it.
     void Found(const void* data, uint32_t size, void (*release)(const void*)) {
         RecordReset(context, entry);
@@ -132,9 +138,8 @@ struct DefaultRead {
 // button stores its default like the other texts: the size of a new object counts it, and
 // the sheet shows the value as text.
 void ReadTextDefault(DefaultRead& read) {
-    const json_value& defaultState = read.DefaultState();
-    const char* text = defaultState.type == json_string ? defaultState.u.string.ptr : "";
-    const uint32_t length = defaultState.type == json_string ? defaultState.u.string.length : 0;
+    uint32_t length = 0;
+    const char* text = read.DefaultText(&length);
     if (length >= kLongDefaultBytes)
         TraceLine(u"JSONPropertyReader: Couldn't find end of string for property %s, ID %zu "
                   u"(language %s). Will delegate this property and any further properties.",
@@ -186,9 +191,8 @@ void ReadComboDefault(DefaultRead& read) {
         read.result.kind = PassOn;
         return;
     }
-    const json_value& defaultState = read.DefaultState();
-    const char* text = defaultState.type == json_string ? defaultState.u.string.ptr : "";
-    const uint32_t length = defaultState.type == json_string ? defaultState.u.string.length : 0;
+    uint32_t length = 0;
+    const char* text = read.DefaultText(&length);
     if (length >= kLongDefaultBytes)
         TraceLine(u"JSONPropertyReader: Couldn't find end of string for JSON item %s, ID %zu, "
                   u"language %s. Will pass on this property and any further properties.",

@@ -31,20 +31,14 @@ inline std::string Narrow(const std::u16string& text) {
 using PropertiesTest::Bytes;
 using PropertiesTest::Hex;
 
-class DefinitionFixture : public ::testing::Test {
+class DefinitionFixture : public TestSupport::FrameworkTest {
   protected:
     void SetUp() override {
-        Sim::Reset();
+        FrameworkTest::SetUp();
         // Kestrune.ini is looked for beside the module.
         Kestrune::ModuleHandle = Sim::kModule;
         Kestrune::ResetEnvironmentCaches();
         Kestrune::ResetSettingsCache();
-        Kestrune::ResetLanguageCache();
-    }
-    void TearDown() override {
-        Tarn::SDKPointer = nullptr;
-        sdk_.reset();
-        Kestrune::ResetLanguageCache();
     }
 
     // properties: the JSON text of the "Properties" array. Builds the property table and
@@ -77,7 +71,6 @@ class DefinitionFixture : public ::testing::Test {
         return context;
     }
 
-    std::unique_ptr<Tarn::SDK> sdk_;
 };
 
 // One reader answer, flattened for comparison: kind, value bytes in hex, checkbox.

@@ -124,4 +124,32 @@ struct Block {
     }
 };
 
+// EDITDATA of the layout before smart properties: eHeader with extPrivateOffset 0,
+// preSmartSize at 20, the checkbox bytes from 24, then the bare values.
+struct PreSmartBlock {
+    uint32_t version = 1;
+    uint32_t objectId = 0;
+    uint32_t privateOffset = 0;
+    Bytes checkboxBytes;
+    Bytes values;
+    int64_t preSmartSize = -1; // -1: the block's size; stored as its low 32 bits
+    uint32_t cutTo = 0;        // non-zero: only this many bytes, and extSizeBytes saying so
+
+    Bytes Build() const {
+        const uint32_t whole = uint32_t(24 + checkboxBytes.size() + values.size());
+        const uint32_t size = cutTo ? cutTo : whole;
+        Bytes out;
+        Put32(out, size);
+        Put32(out, whole);
+        Put32(out, version);
+        Put32(out, objectId);
+        Put32(out, privateOffset);
+        Put32(out, preSmartSize < 0 ? size : uint32_t(preSmartSize));
+        out.insert(out.end(), checkboxBytes.begin(), checkboxBytes.end());
+        out.insert(out.end(), values.begin(), values.end());
+        out.resize(size);
+        return out;
+    }
+};
+
 } // namespace TestEditData

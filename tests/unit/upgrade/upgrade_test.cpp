@@ -189,32 +189,9 @@ TEST_F(Upgrade, SameHashesWithAnotherPropertyCountAreConverted) {
 // Conversions
 // ---------------------------------------------------------------------------------
 
-const char kPreSmartDefinition[] = R"json([
-  {"Type": "Editbox String", "Title": "Name", "DefaultState": "x", "CheckboxDefaultState": false},
-  {"Type": "Editbox Number", "Title": "Count", "DefaultState": 1},
-  {"Type": "Combo Box", "Title": "Mode", "Items": ["a", "b", "cee", "d", "e"], "DefaultState": "a"},
-  {"Type": "Combo Box", "Title": "Kind", "Items": ["p", "q"], "DefaultState": "p"},
-  {"Type": "Size", "Title": "Area", "DefaultState": [1, 2]},
-  {"Type": "Edit spin", "Title": "Speed", "DefaultState": 3},
-  {"Type": "Checkbox", "Title": "Flag", "DefaultState": false}
-])json";
-
-const Bytes kPreSmartOld = {
-    0x35, 0,    0,    0,    0x35, 0,    0,    0,    1, 0,
-    0,    0,    7,    0,    0,    0,    0,    0,    0, 0, // eHeader, pre-smart
-    0x35, 0x00, 0x00, 0x00,                               // preSmartSize 53
-    0x41,                                                 // bits 0 and 6
-    'B',  'o',  'b',  0x00,                               // Name
-    0x2A, 0x00, 0x00, 0x00,                               // Count 42
-    0x02, 0x00, 0x00, 0x00,                               // Mode: item 2
-    0x07, 0x00, 0x00, 0x00,                               // Kind: item 7, gone
-    0x80, 0x02, 0x00, 0x00, 0xE0, 0x01, 0x00, 0x00,       // Area 640 x 480
-    0x63, 0x00, 0x00, 0x00,                               // Speed 99
-};
-
 TEST_F(Upgrade, PreSmartDataIsConvertedByteForByte) {
     Define(kPreSmartDefinition);
-    Bytes old = kPreSmartOld;
+    Bytes old = PreSmartSample().Build();
     const Bytes expected = Concat({
         {0x8F, 0, 0, 0, 0x8F, 0, 0, 0, 2, 0, 0, 0, 7, 0, 0, 0, 20, 0, 0, 0},
         {'1', 'T', 'S', 'K'},
@@ -235,13 +212,6 @@ TEST_F(Upgrade, PreSmartDataIsConvertedByteForByte) {
                            "Upgraded properties - Quillmoth | Successfully copied 6 of Quillmoth "
                            "object properties from ext version 1 to 2.\n\nAlso set 1 property to "
                            "their default settings, namely:\n\xE2\x80\xA2 Kind"}));
-}
-
-// The same old object cut short: preSmartSize and extSizeBytes both say where it ends.
-Bytes PreSmartCutTo(uint32_t size) {
-    Bytes old(kPreSmartOld.begin(), kPreSmartOld.begin() + size);
-    old[0] = old[20] = uint8_t(size);
-    return old;
 }
 
 struct CutCase {

@@ -153,8 +153,8 @@ PreSmartPropertyReader::Step PreSmartPropertyReader::ReadNext(ReaderResult* resu
 
     switch (width) {
     case Width::None:
-        TraceLine(u"PreSmartPropertyReader: Got static type %s (ID %i) for ID %zu. Delegating.\n",
-                  PropertyTypeName(t), t, i);
+        TraceLine(u"PreSmartPropertyReader: Got static type %hs (ID %i) for ID %zu. Delegating.\n",
+                  PropertyTypeName(t), int32_t(t), size_t(i));
         if (result) result->kind = PassOn;
         return Step::Read;
     case Width::Text: {

@@ -127,6 +127,12 @@ struct DefaultRead {
         *length = state.type == json_string ? state.u.string.length : 0;
         return state.type == json_string ? state.u.string.ptr : "";
     }
+    // The error for a "DefaultState" missing or of another kind than the type stores.
+    void NoDefault() {
+        result.SetError(u"JSONPropertyReader: JSON item %s, ID %zu, language %s has no default "
+                        u"value.",
+                        title, id, CurrentLanguageName);
+    }
     // Hands out a stored default and lists the property as reset to it.
     void Found(const void* data, uint32_t size, void (*release)(const void*)) {
         RecordReset(context, entry);
@@ -165,9 +171,7 @@ void ReadTextDefault(DefaultRead& read) {
 void ReadIntegerDefault(DefaultRead& read) {
     const json_value& defaultState = read.DefaultState();
     if (defaultState.type != json_integer) {
-        read.result.SetError(u"JSONPropertyReader: JSON item %s, ID %zu, language %s has no "
-                             u"default value.",
-                             read.title, read.id, CurrentLanguageName);
+        read.NoDefault();
         return;
     }
     if (defaultState.u.integer < INT32_MIN || defaultState.u.integer > INT32_MAX) {
@@ -217,9 +221,7 @@ void ReadSizeDefault(DefaultRead& read) {
 void ReadFloatDefault(DefaultRead& read) {
     const json_value& defaultState = read.DefaultState();
     if (defaultState.type != json_double) {
-        read.result.SetError(u"JSONPropertyReader: JSON item %s, ID %zu, language %s has no "
-                             u"default value.",
-                             read.title, read.id, CurrentLanguageName);
+        read.NoDefault();
         return;
     }
     const float value = static_cast<float>(defaultState.u.dbl);

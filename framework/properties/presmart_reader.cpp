@@ -21,40 +21,27 @@ constexpr uint32_t kPreSmartCheckboxBitsAt = 24;
 
 enum class Width { None, Text, Four, Combo, Eight, CheckboxBit, End, NotRead };
 
-// What a property of type code t stores in the pre-smart layout.
+// What a property of type code t stores in the pre-smart layout: the value the type
+// table gives it, except that a checkbox is a bit, a Group was never stored and the
+// reserved start item ends the data.
 Width WidthOf(uint32_t t) {
-    switch (t) {
-    case kPropText:
-    case kPropFolder:
-    case kPropFolderEnd:
-    case kPropEditButton:
+    if (t == kPropStartItem) return Width::End;
+    if (t == kPropCheckbox) return Width::CheckboxBit;
+    if (t == kPropGroup) return Width::NotRead;
+    const PropertyTypeInfo* info = PropertyTypeInfoOf(t);
+    switch (info ? info->value : PropertyValue::Other) {
+    case PropertyValue::None:
         return Width::None;
-    case kPropCheckbox:
-        return Width::CheckboxBit;
-    case kPropEditString:
-    case kPropEditFile:
-    case kPropEditImageFile:
-    case kPropEditStringMultiline:
-    case kPropUrlButton:
-    case kPropEditFolder:
+    case PropertyValue::Text:
         return Width::Text;
-    case kPropEditNumber:
-    case kPropColor:
-    case kPropEditSlider:
-    case kPropEditSpin:
-    case kPropEditDirection:
-    case kPropEditFloat:
-    case kPropEditSpinFloat:
+    case PropertyValue::Integer:
+    case PropertyValue::Float:
         return Width::Four;
-    case kPropComboBox:
-    case kPropComboBoxButton:
-    case kPropComboBoxIcons:
+    case PropertyValue::ComboItem:
         return Width::Combo;
-    case kPropSize:
+    case PropertyValue::Size:
         return Width::Eight;
-    case kPropStartItem:
-        return Width::End;
-    default: // Group, !List button, Font, Custom, Image List, unknown
+    default: // !List button, Font, Custom, Image List, unknown
         return Width::NotRead;
     }
 }

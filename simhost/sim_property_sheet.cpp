@@ -2,7 +2,7 @@
 // texts of values.
 #include "simhost/sim_property_sheet.h"
 
-#include "simhost/utf8_text.h"
+#include "platform/sim/utf8_text.h"
 
 #include <cerrno>
 #include <cmath>

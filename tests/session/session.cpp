@@ -1,7 +1,7 @@
 // What every phase does the same way: loading and freeing the module, and files.
 #include "tests/session/session.h"
 
-#include "simhost/utf8_text.h"
+#include "platform/sim/utf8_text.h"
 #include "tests/session/session_boxes.h"
 
 #include <gtest/gtest.h>

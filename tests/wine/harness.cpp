@@ -2,7 +2,7 @@
 #include "tests/wine/harness.h"
 
 #include "simhost/dll/import_slot.h"
-#include "simhost/utf8_text.h"
+#include "platform/sim/utf8_text.h"
 
 #include "tests/wine/win32_api.h"
 

@@ -1,7 +1,7 @@
 // UTF conversion and padding for mfxhost's output.
 #include "tools/mfxhost/text.h"
 
-#include "simhost/utf8_text.h"
+#include "platform/sim/utf8_text.h"
 
 #include <cstdio>
 

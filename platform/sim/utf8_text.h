@@ -1,7 +1,7 @@
-// UTF-16 to UTF-8 for the stand-in host, its tools and the test harnesses: written apart
-// from the module's own conversion, so that what they show of the module's texts does not
-// come from the code under test. Header-only, for the Wine harness, which links none of
-// the host's code.
+// UTF-16 to UTF-8 for the simulated OS, the stand-in host, its tools and the test
+// harnesses: written apart from the module's own conversion, so that what they show of the
+// module's texts does not come from the code under test. Header-only, for the Wine
+// harness, which links none of the simulation.
 #pragma once
 
 #include <cstddef>

@@ -251,6 +251,26 @@ TEST_F(DiagnosticsTest, TraceLineWritesNothing) {
     EXPECT_TRUE(Sim::DebugLines().empty());
 }
 
+// Where this build checks trace lines, one whose format does not fit its arguments stops
+// the program rather than waiting for the build that prints it.
+TEST(DiagnosticsDeathTest, ATraceLineThatDoesNotFitItsArgumentsStops) {
+#ifdef KESTRUNE_CHECK_TRACE
+    EXPECT_DEATH(TraceLine(u"title %s", "an 8-bit text"), "TraceLine format does not fit");
+#else
+    GTEST_SKIP() << "trace lines are not checked in this build";
+#endif
+}
+
+TEST_F(DiagnosticsTest, AStoppedExceptionLeavesALineNamingWhere) {
+    LogSwallowedException(u"GetPropValue");
+    LogSwallowedException(nullptr);
+    const auto lines = Sim::DebugLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text16,
+              u"GetPropValue: stopped an exception here so that it does not reach the host.\n");
+    EXPECT_EQ(lines[1].text16.substr(0, 2), u"?:");
+}
+
 // ---------------------------------------------------------------------------------
 // UTF conversion
 // ---------------------------------------------------------------------------------

@@ -30,18 +30,6 @@ std::u16string TitleOf(const json_value& entry) {
     return Utf8ToWide(title.u.string.ptr, title.u.string.length);
 }
 
-// An integer item by its low 32 bits, a number truncated toward zero (clamped), else 0.
-int32_t SizeComponent(const json_value& value) {
-    if (value.type == json_integer)
-        return static_cast<int32_t>(static_cast<uint32_t>(value.u.integer));
-    if (value.type == json_double && !std::isnan(value.u.dbl)) {
-        if (value.u.dbl >= 2147483647.0) return INT32_MAX;
-        if (value.u.dbl <= -2147483648.0) return INT32_MIN;
-        return static_cast<int32_t>(value.u.dbl);
-    }
-    return 0;
-}
-
 } // namespace
 
 JSONPropertyReader& TheJSONPropertyReader() {
@@ -207,8 +195,8 @@ void ReadComboDefault(DefaultRead& read) {
 void ReadSizeDefault(DefaultRead& read) {
     const json_value& defaultState = read.DefaultState();
     if (defaultState.type == json_array && defaultState.Count() == 2) {
-        StoreU32(sizeSlot, static_cast<uint32_t>(SizeComponent(defaultState[0])));
-        StoreU32(sizeSlot + 4, static_cast<uint32_t>(SizeComponent(defaultState[1])));
+        StoreU32(sizeSlot, static_cast<uint32_t>(IntegerKey(defaultState[0], true)));
+        StoreU32(sizeSlot + 4, static_cast<uint32_t>(IntegerKey(defaultState[1], true)));
         read.Found(sizeSlot, 8, nullptr);
         return;
     }

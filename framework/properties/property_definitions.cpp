@@ -87,10 +87,6 @@ uint16_t PropertyTypeCode(uint32_t jsonIndex) {
     return PropertyTypeCodeOf(*properties.u.array.values[jsonIndex]);
 }
 
-namespace {
-
-// An integer key: a JSON integer by its low 32 bits; with numbers allowed, a fraction
-// truncated toward zero (clamped, so a huge one cannot overflow); anything else 0.
 int32_t IntegerKey(const json_value& value, bool numbers) {
     if (value.type == json_integer)
         return static_cast<int32_t>(static_cast<uint32_t>(value.u.integer));
@@ -103,6 +99,8 @@ int32_t IntegerKey(const json_value& value, bool numbers) {
     }
     return 0;
 }
+
+namespace {
 
 } // namespace
 

@@ -77,6 +77,10 @@ uint16_t PropertyTypeCode(uint32_t jsonIndex);
 // The same for one element of "Properties".
 uint16_t PropertyTypeCodeOf(const json_value& element);
 
+// An integer key: a JSON integer by its low 32 bits; with numbers allowed, a fraction
+// truncated toward zero (clamped, so a huge one cannot overflow); anything else 0.
+int32_t IntegerKey(const json_value& value, bool numbers);
+
 // A string item of the definition as UTF-16, its whole length; empty for anything else.
 std::u16string WideText(const json_value& value);
 

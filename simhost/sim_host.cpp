@@ -27,7 +27,7 @@ bool WineRegistryLanguage(uint32_t versionWord, const std::string* value) {
 }
 
 bool RunningUnderWine() {
-    void* ntdll = Os::LoadedModule(u"ntdll.dll");
+    Os::Module* ntdll = Os::LoadedModule(u"ntdll.dll");
     return ntdll && Os::ModuleExports(ntdll, "wine_get_version");
 }
 

@@ -42,7 +42,7 @@ class DiagnosticsTest : public ::testing::Test {
 
 TEST_F(DiagnosticsTest, BoxCarriesSuffixedTitleOwnerAndFormattedText) {
     int owner = 0;
-    MainWindow = &owner;
+    MainWindow = reinterpret_cast<Os::Window*>(&owner);
     EXPECT_EQ(ErrorBox(u"Couldn't find JSON", u"Invalid file extension %s (%hs, %zu)", u"json",
                        "caf\xC3\xA9", size_t(4)),
               1);
@@ -51,7 +51,7 @@ TEST_F(DiagnosticsTest, BoxCarriesSuffixedTitleOwnerAndFormattedText) {
     EXPECT_EQ(boxes[0].title, u"Couldn't find JSON - Quillmoth");
     EXPECT_EQ(boxes[0].text, u"Invalid file extension json (caf\u00e9, 4)");
     EXPECT_EQ(boxes[0].flags, 0x10u);
-    EXPECT_EQ(boxes[0].owner, &owner);
+    EXPECT_EQ(boxes[0].owner, static_cast<void*>(&owner));
     EXPECT_EQ(TitleSuffix(), u" - Quillmoth");
 }
 

@@ -4,13 +4,14 @@ string(REPLACE "," ";" COMMAND "${COMMAND}")
 execute_process(COMMAND ${COMMAND} lint ${DEFINITION} RESULT_VARIABLE code
                 OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
-if(NOT code EQUAL 0 OR NOT out MATCHES "no problems: 4 actions, 2 conditions, 4 expressions")
+if(NOT code EQUAL 0 OR NOT out MATCHES "no problems: 3 actions, 1 conditions, 3 expressions")
   message(FATAL_ERROR "lint of the example: exit ${code}")
 endif()
 
 file(READ ${DEFINITION} text)
-string(REPLACE "\"Add %0 to value\", \"Parameters\": [[\"Integer\", \"Amount\"]]"
-               "\"Add %0 to value\", \"Parameters\": [[\"Integer\", \"Amount\"]" text "${text}")
+string(REPLACE "\"Add %0 to the value\", \"Parameters\": [[\"Integer\", \"Amount to add\"]]"
+               "\"Add %0 to the value\", \"Parameters\": [[\"Integer\", \"Amount to add\"]" text
+               "${text}")
 file(MAKE_DIRECTORY ${SCRATCH})
 file(WRITE ${SCRATCH}/broken.json "${text}")
 execute_process(COMMAND ${COMMAND} lint ${SCRATCH}/broken.json RESULT_VARIABLE code

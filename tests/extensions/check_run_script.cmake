@@ -6,12 +6,12 @@ file(MAKE_DIRECTORY ${SCRATCH})
 # Relative names: the Windows host gets them as they are, from its working folder.
 execute_process(COMMAND ${COMMAND} create saved.bin WORKING_DIRECTORY ${SCRATCH}
                 RESULT_VARIABLE code OUTPUT_QUIET)
-execute_process(COMMAND ${COMMAND} set saved.bin "Initial Value" 41 WORKING_DIRECTORY ${SCRATCH}
+execute_process(COMMAND ${COMMAND} set saved.bin "Start Value" 41 WORKING_DIRECTORY ${SCRATCH}
                 RESULT_VARIABLE code2 OUTPUT_QUIET)
 if(NOT code EQUAL 0 OR NOT code2 EQUAL 0)
   message(FATAL_ERROR "create and set: exit ${code}, ${code2}")
 endif()
-file(WRITE ${SCRATCH}/calls.txt "expression 0\ncondition 0 40\naction 1 2\nexpression 2 2 -5\n")
+file(WRITE ${SCRATCH}/calls.txt "expression 0\ncondition 0 40\naction 0 2\nexpression 1 0.5\n")
 execute_process(COMMAND ${COMMAND} run saved.bin --script calls.txt WORKING_DIRECTORY ${SCRATCH}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
@@ -20,9 +20,9 @@ if(NOT code EQUAL 0)
 endif()
 foreach(expected
     "   1  expression 0 Value\\(\\) -> 41   flags 0x0000"
-    "   2  condition 0 %o : Value > %0 \\(40\\) -> true \\(1\\)"
-    "   3  action 1 Add %0 to value \\(2\\) -> done"
-    "   4  expression 2 Sum\\(2, -5\\) -> -3   flags 0x0000")
+    "   2  condition 0 %o : Value greater than %0 \\(40\\) -> true \\(1\\)"
+    "   3  action 0 Add %0 to the value \\(2\\) -> done"
+    "   4  expression 1 ScaledValue\\(0.5\\) -> 21.500000   flags 0x4000 float")
   if(NOT out MATCHES "${expected}")
     message(FATAL_ERROR "no line matches: ${expected}")
   endif()

@@ -1,8 +1,9 @@
-# Writes a C++ source holding the files of a new extension (tools/mfxhost/template/) for
-# mfxhost new: each file's name in the new folder and its bytes.
-#   -DOUT=file.cpp -DDIR=template folder -DFILES="source=name,..."
+# Writes a C++ source holding the files of a new extension (the example's, as
+# new_extension.cmake renders them) for mfxhost new: each file's name in the new folder
+# and its bytes.
+#   -DOUT=file.cpp -DDIR=rendered folder -DFILES="source=name,..."
 string(REPLACE "," ";" FILES "${FILES}")
-set(text "// Generated from tools/mfxhost/template/: the files of a new extension.\n")
+set(text "// Generated from the example extension: the files of a new extension.\n")
 string(APPEND text "#include \"tools/mfxhost/template_files.h\"\n\nnamespace Mfxhost {\n\n")
 set(index 0)
 set(table "")

@@ -1,5 +1,5 @@
-// mfxhost new NAME IDENTIFIER [FOLDER]: a new extension's folder, from the template kept
-// with mfxhost (template_files.h): it builds, lints clean and passes validate as it is.
+// mfxhost new NAME IDENTIFIER [FOLDER]: a new extension's folder, from the example extension
+// kept with mfxhost (template_files.h): it builds, lints clean and passes validate as it is.
 #include "tools/mfxhost/session.h"
 #include "tools/mfxhost/template_files.h"
 #include "tools/mfxhost/text.h"
@@ -79,6 +79,8 @@ int New(Session& session) {
         std::string bytes(reinterpret_cast<const char*>(file.bytes), file.size);
         const bool binary =
             fileName.size() > 4 && fileName.compare(fileName.size() - 4, 4, ".png") == 0;
+        // The name and identifier are checked above to hold no "@", so neither can make a
+        // placeholder of its own.
         if (!binary) bytes = Replaced(Replaced(bytes, "@NAME@", name), "@IDENTIFIER@", identifier);
         const fs::path path = folder / fs::u8path(fileName);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -102,9 +104,10 @@ int New(Session& session) {
 extern const Command kCommand_new = {
     "new", "new NAME IDENTIFIER [FOLDER]",
     "for extension authors: a new extension's folder (default extensions/name)\n"
-    "from the example kept with mfxhost: a value with a label, its actions,\n"
-    "conditions, expressions and properties; it builds, lints clean and passes\n"
-    "validate as it is. IDENTIFIER: the 4 characters the editor knows it by",
+    "from the example extension, Counter: a number with a label, its actions,\n"
+    "condition, expressions, properties read by title and a debugger item; it\n"
+    "builds, lints clean and passes validate as it is. IDENTIFIER: the 4\n"
+    "characters the editor knows it by",
     &Prepare, &New};
 
 } // namespace Mfxhost

@@ -1,6 +1,6 @@
-// The files of a new extension, as mfxhost new writes them: "@NAME@", "@IDENTIFIER@" in a
-// file's name or text stand for the extension's name and identifier (the same
-// placeholders CMake's configure_file(@ONLY) fills, which the tests use to build one).
+// The files of a new extension, as mfxhost new writes them: the example extension's, made
+// a new one's by the rules of new_extension.cmake, where "@NAME@" and "@IDENTIFIER@" in a
+// file's name or text stand for the extension's name and identifier.
 #pragma once
 
 #include <cstddef>

@@ -12,12 +12,13 @@ using MfxhostTest::Result;
 
 class RunScript : public MfxhostTest::CommandTest {
   protected:
-    // A saved object whose Initial Value is 41 and Initial Label "start".
+    // A saved object whose Start Value is 41 and Label "start" (never below zero, as
+    // by default).
     std::string Saved() {
         const std::string file = Path("saved.bin");
         EXPECT_EQ(RunTool("mfxhost-Sample", "create " + file).exitCode, 0);
-        EXPECT_EQ(RunTool("mfxhost-Sample", "set " + file + " 'Initial Value' 41").exitCode, 0);
-        EXPECT_EQ(RunTool("mfxhost-Sample", "set " + file + " 'Initial Label' start").exitCode, 0);
+        EXPECT_EQ(RunTool("mfxhost-Sample", "set " + file + " 'Start Value' 41").exitCode, 0);
+        EXPECT_EQ(RunTool("mfxhost-Sample", "set " + file + " Label start").exitCode, 0);
         return file;
     }
 };
@@ -31,17 +32,17 @@ TEST_F(RunScript, CallsInOrderWithTheirValuesFromTheSavedProperties) {
 expression 0
 condition 0 40
 condition 0 41
-action 1 2
+action 0 2
 expression 0
-action 3 "two words"   # a quoted text keeps its space
-condition 1 "two words"
-expression 1
-expression 2 2 -5
-action 2 0.5
-expression 3
+action 2 "two words"   # a quoted text keeps its space
+expression 2
+expression 1 0.5
+action 1 -5
+expression 0
 handle
 debug tree
 debug edit 0 5
+expression 0
 )");
     const Result result = RunTool("mfxhost-Sample", "run " + Saved() + " --script " + script);
     EXPECT_EQ(result.exitCode, 0) << result.err << result.out;
@@ -50,27 +51,30 @@ debug edit 0 5
     EXPECT_TRUE(Has(out, "its properties from " + Path("saved.bin") + "\n")) << out;
     for (const char* line : {
              "   2  expression 0 Value() -> 41   flags 0x0000\n",
-             "   3  condition 0 %o : Value > %0 (40) -> true (1)",
-             "   4  condition 0 %o : Value > %0 (41) -> false (0)",
-             "   5  action 1 Add %0 to value (2) -> done",
+             "   3  condition 0 %o : Value greater than %0 (40) -> true (1)",
+             "   4  condition 0 %o : Value greater than %0 (41) -> false (0)",
+             "   5  action 0 Add %0 to the value (2) -> done",
              "   6  expression 0 Value() -> 43   flags 0x0000\n",
-             "   8  condition 1 %o : Label is %0 (\"two words\") -> true (1)",
-             "   9  expression 1 Label$() -> \"two words\"   flags 0x8000 text\n",
-             "  10  expression 2 Sum(2, -5) -> -3   flags 0x0000\n",
-             "  12  expression 3 Half() -> 10.500000   flags 0x4000 float\n",
-             "  13  handle -> 1\n",
-             "  14  debug tree -> no items\n",
-             "  15  debug edit 0 -> no dialog; item now \"\"\n",
+             "   7  action 2 Set the label to %0 (\"two words\") -> done",
+             "   8  expression 2 LabelledValue$() -> \"two words: 43\"   flags 0x8000 text\n",
+             "   9  expression 1 ScaledValue(0.5) -> 21.500000   flags 0x4000 float\n",
+             // Never Below Zero, checked by default, reaches the object.
+             "  10  action 1 Set the value to %0 (-5) -> done",
+             "  11  expression 0 Value() -> 0   flags 0x0000\n",
+             "  12  handle -> 1\n",
+             "  13  debug tree -> 1 items\n        item 0  \"0\"\n",
+             "  14  debug edit 0 -> number dialog showed 0, answered 5; item now \"5\"\n",
+             "  15  expression 0 Value() -> 5   flags 0x0000\n",
          })
         EXPECT_TRUE(Has(out, line)) << line << "\n" << out;
 }
 
-TEST_F(RunScript, WithoutSavedPropertiesTheObjectStartsFromNothing) {
+TEST_F(RunScript, WithoutSavedPropertiesTheObjectStartsFromTheDefaults) {
     const Result result = RunTool(
-        "mfxhost-Sample", "run --script " + Write("one.txt", "expression 0\nexpression 1\n"));
+        "mfxhost-Sample", "run --script " + Write("one.txt", "expression 0\nexpression 2\n"));
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_TRUE(Has(result.out, "expression 0 Value() -> 0 ")) << result.out;
-    EXPECT_TRUE(Has(result.out, "expression 1 Label$() -> \"\" ")) << result.out;
+    EXPECT_TRUE(Has(result.out, "expression 0 Value() -> 10 ")) << result.out;
+    EXPECT_TRUE(Has(result.out, "expression 2 LabelledValue$() -> \"Count: 10\" ")) << result.out;
 }
 
 // A line the module's tables cannot take stops the run with exit 2 at its line.
@@ -80,13 +84,13 @@ TEST_F(RunScript, LinesTheTablesCannotTakeAreRefusedAtTheirLine) {
         const char* message; // after "SCRIPT:"
     } cases[] = {
         {"expression 0\nfly 3\n", "2: unknown call \"fly\""},
-        {"action 3 \"open\n", "1: a text without its closing quote"},
+        {"action 2 \"open\n", "1: a text without its closing quote"},
         {"action\n", "1: action needs its ID (0 to 32767)"},
         {"debug stack\n", "1: debug is followed by tree, item or edit, not \"stack\""},
-        {"action 9 1\n", "1: action 9: the module has 4 actions"},
-        {"expression 2 1\n", "1: expression 2 takes 2 parameters, 1 given"},
+        {"action 9 1\n", "1: action 9: the module has 3 actions"},
+        {"expression 1\n", "1: expression 1 takes 1 parameter, 0 given"},
         {"\ncondition 0 many\n", "2: parameter 1 is a number (Integer (22)), not many"},
-        {"action 2 \"1.5\"\n", "1: parameter 1 is a float, not \"1.5\""},
+        {"expression 1 \"1.5\"\n", "1: parameter 1 is a float, not \"1.5\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

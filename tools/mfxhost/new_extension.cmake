@@ -8,7 +8,8 @@
 #   1. Edits: each one exact text (or, for a value that may change, a pattern) that must be
 #      found exactly once, or the configure step stops naming it: the example's own words
 #      ("the example extension", its author, URL and help), its tests (never copied) and
-#      its include path go; VERSION becomes 1; the identifier CNTR becomes IDENTIFIER.
+#      its include path go; the version resource's company, description and copyright
+#      become neutral ones; VERSION becomes 1; the identifier CNTR becomes IDENTIFIER.
 #   2. The name: "Counter" as a whole word becomes NAME. Part of a longer name or word
 #      (CounterState, Counters, MyCounter) and "counter" in lower case stay as they are.
 # File names follow rule 2: Counter.json becomes NAME.json.

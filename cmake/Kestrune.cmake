@@ -10,6 +10,9 @@
 #     [CLASS <type>]              its class (default Extension)
 #     [HEADER <file>]             the header declaring it (default extension.h)
 #     [COMPANY <text>] [DESCRIPTION <text>] [COPYRIGHT <text>]   version resource texts
+#     [SETTINGS <object library>] the build settings (host-function ordinals, update
+#                                 server) it is linked with (default kestrune_settings,
+#                                 from the cache variables; see cmake/module_settings.cmake)
 #     [HOST_TOOL <name>]          Linux: the command-line host built with it
 #                                 (default mfxhost-<Name>)
 #     [UNIT_TESTS <files...>]     Linux: GoogleTest sources run on the linked extension
@@ -43,9 +46,38 @@ function(kestrune_write_def name out)
   file(CONFIGURE OUTPUT ${out} CONTENT "${text}" @ONLY)
 endfunction()
 
+# kestrune_add_module(<target> <Name> SETTINGS <object library> [OUTPUT_DIRECTORY <dir>])
+# Windows: <Name>.mfx from the extension <Name>_extension that kestrune_add_extension made,
+# linked with the given build settings. The extension's own call makes the one that
+# ships; tests make others (a default build's settings, say) in folders of their own.
+function(kestrune_add_module target name)
+  cmake_parse_arguments(PARSE_ARGV 2 KM "" "SETTINGS;OUTPUT_DIRECTORY" "")
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  get_target_property(source_dir ${name}_extension SOURCE_DIR)
+  get_target_property(binary_dir ${name}_extension BINARY_DIR)
+  get_target_property(definition ${name}_extension KESTRUNE_DEFINITION)
+  get_target_property(icon ${name}_extension KESTRUNE_ICON)
+  kestrune_write_def(${name} ${generated}/${target}.def)
+  set(rc ${binary_dir}/generated/${name}.rc)
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${definition};${icon}")
+  add_library(${target} SHARED ${rc} ${generated}/${target}.def)
+  set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".mfx" OUTPUT_NAME ${name})
+  if(KM_OUTPUT_DIRECTORY)
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KM_OUTPUT_DIRECTORY})
+  endif()
+  target_link_libraries(${target} PRIVATE ${name}_extension ${KM_SETTINGS} kestrune)
+  # The host finds exports by their plain names: --kill-at drops the @N of the stdcall
+  # exports and the .def lists them undecorated (the fixup is intended, so no warning).
+  target_link_options(${target} PRIVATE -static -Wl,--kill-at,--enable-stdcall-fixup)
+  # Nothing inside the DLL calls its exports: take every object of the framework, or
+  # the linker would leave them out.
+  target_link_options(${target} PRIVATE
+    -Wl,--whole-archive $<TARGET_FILE:kestrune> -Wl,--no-whole-archive)
+endfunction()
+
 function(kestrune_add_extension name)
   cmake_parse_arguments(PARSE_ARGV 1 KX ""
-    "VERSION;DEFINITION;ICON;CLASS;HEADER;COMPANY;DESCRIPTION;COPYRIGHT;HOST_TOOL"
+    "VERSION;DEFINITION;ICON;CLASS;HEADER;COMPANY;DESCRIPTION;COPYRIGHT;HOST_TOOL;SETTINGS"
     "SOURCES;UNIT_TESTS;WINE_TESTS")
   foreach(required VERSION DEFINITION ICON SOURCES)
     if(NOT KX_${required})
@@ -60,6 +92,9 @@ function(kestrune_add_extension name)
   endif()
   if(NOT KX_HEADER)
     set(KX_HEADER extension.h)
+  endif()
+  if(NOT KX_SETTINGS)
+    set(KX_SETTINGS kestrune_settings)
   endif()
   if(NOT KX_HOST_TOOL)
     set(KX_HOST_TOOL mfxhost-${name})
@@ -81,20 +116,10 @@ function(kestrune_add_extension name)
   target_link_libraries(${name}_extension PUBLIC kestrune)
 
   if(WIN32)
-    kestrune_write_def(${name} ${generated}/${name}.def)
+    set_property(TARGET ${name}_extension PROPERTY KESTRUNE_DEFINITION ${KX_DEFINITION})
+    set_property(TARGET ${name}_extension PROPERTY KESTRUNE_ICON ${KX_ICON})
     configure_file(${KESTRUNE_CMAKE_DIR}/extension.rc.in ${generated}/${name}.rc @ONLY)
-    set_source_files_properties(${generated}/${name}.rc PROPERTIES
-      OBJECT_DEPENDS "${KX_DEFINITION};${KX_ICON}")
-    add_library(${name} SHARED ${generated}/${name}.rc ${generated}/${name}.def)
-    set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".mfx")
-    target_link_libraries(${name} PRIVATE ${name}_extension kestrune)
-    # The host finds exports by their plain names: --kill-at drops the @N of the stdcall
-    # exports and the .def lists them undecorated (the fixup is intended, so no warning).
-    target_link_options(${name} PRIVATE -static -Wl,--kill-at,--enable-stdcall-fixup)
-    # Nothing inside the DLL calls its exports: take every object of the framework, or
-    # the linker would leave them out.
-    target_link_options(${name} PRIVATE
-      -Wl,--whole-archive $<TARGET_FILE:kestrune> -Wl,--no-whole-archive)
+    kestrune_add_module(${name} ${name} SETTINGS ${KX_SETTINGS})
     set_property(GLOBAL APPEND PROPERTY KESTRUNE_MODULES ${name})
   else()
     # The simulated OS serves the embedded files as the linked module's resources.
@@ -109,13 +134,14 @@ function(kestrune_add_extension name)
 
     if(TARGET mfxhost_tool)
       add_executable(${KX_HOST_TOOL} ${KESTRUNE_CMAKE_DIR}/empty.cpp)
-      target_link_libraries(${KX_HOST_TOOL} PRIVATE ${name}_extension mfxhost_tool)
+      target_link_libraries(${KX_HOST_TOOL} PRIVATE ${name}_extension ${KX_SETTINGS} mfxhost_tool)
     endif()
   endif()
 
   if(KESTRUNE_TESTS AND KX_UNIT_TESTS AND NOT WIN32)
     add_executable(unit_${lower} ${KX_UNIT_TESTS})
-    target_link_libraries(unit_${lower} PRIVATE ${name}_extension simhost kestrune_test_support
+    target_link_libraries(unit_${lower} PRIVATE ${name}_extension ${KX_SETTINGS} simhost
+                                                 kestrune_test_support
                                                  GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(unit_${lower} PRIVATE
       EXTENSION_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")

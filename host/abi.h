@@ -15,7 +15,7 @@ static_assert(sizeof(void*) == 4,
 #define KESTRUNE_STDCALL
 #endif
 
-// Names stay undecorated through resources/Quillmoth.def on Windows; on Linux the
+// Names stay undecorated through the module's generated .def on Windows; on Linux the
 // export is an ordinary visible C symbol.
 #if defined(_WIN32)
 #define KESTRUNE_EXPORT extern "C" __declspec(dllexport)

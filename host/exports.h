@@ -1,4 +1,23 @@
 // The module's exports as the host calls them. Names are the host's protocol.
+//
+// Where each is defined (all under framework/):
+//   module/module_entry.cpp      DllMain, Initialize, Free, GetInfos, GetDependencies,
+//                                GetRunObjectInfos, LoadObject, UnloadObject,
+//                                Kestrune_GetLoadReport
+//   ace/editor_texts.cpp         Get{Action,Condition,Expression}Menu, ...CodeFromMenu,
+//                                ...Infos, ...String, GetActionTitle, GetConditionTitle,
+//                                GetExpressionParam, GetExpressionTitle, GetObjInfos,
+//                                GetHelpFileName
+//   module/editor_display.cpp    EditorDisplay, MakeIconEx
+//   module/create_object.cpp     CreateObject
+//   properties/property_sheet.cpp  GetProperties, ReleaseProperties, IsPropEnabled,
+//                                GetPropValue, SetPropValue, GetPropCheck, SetPropCheck
+//   properties/upgrade.cpp       UpdateEditStructure
+//   properties/image_lists.cpp   EditProp
+//   properties/enum_elements.cpp EnumElts
+//   runtime/run_object.cpp       GetRunObjectDataSize, CreateRunObject, DestroyRunObject,
+//                                HandleRunObject, PauseRunObject, ContinueRunObject
+//   runtime/debugger_exports.cpp GetDebugTree, GetDebugItem, EditDebugItem
 #pragma once
 
 #include "host/host_records.h"

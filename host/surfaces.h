@@ -22,8 +22,10 @@ struct SurfaceRect {
 };
 } // namespace Host
 
-// Ordinals: the numbered ones are the host's; 900 and up are this stand-in's own
-// numbers for operations the module needs and the host did not number for us.
+// Ordinals: the numbered ones are the host's, and the module imports them. 900 and up
+// are this stand-in's own numbers for operations the host did not number for us: the
+// module never imports those, it looks them up at load time by the ordinals its build
+// names (framework/base/host_functions.h), so that it loads in any host.
 // clang-format off
 MMFS2_API Host::Surface* Mmfs2_EditorWindowSurface(void* editorWindow, int32_t unused); // @34
 MMFS2_API int32_t  Mmfs2_BlitAt(Host::Surface* source, Host::Surface* dest, int32_t x, int32_t y,

@@ -66,6 +66,10 @@ bool ModuleExports(void* module, const char* functionName);
 void* LoadModule(const char16_t* path);
 // GetProcAddress: the named export, or null.
 void* ModuleFunction(void* module, const char* name);
+// The function that the already loaded library (a file name such as "mmfs2.dll") exports
+// under ordinal, or null when the library is not loaded or has no such export. Loads
+// nothing and takes no reference.
+void* LibraryFunctionByOrdinal(const char16_t* library, uint16_t ordinal);
 void FreeModule(void* module);
 
 // GetModuleFileNameW semantics: writes at most capacity units; answers the units

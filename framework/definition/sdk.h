@@ -3,7 +3,6 @@
 #pragma once
 
 #include "framework/json/json.h"
-#include "framework/runtime/links.h"
 #include "host/host_records.h"
 
 #include <cstdint>
@@ -19,10 +18,9 @@ struct PropertyDefinitionStore;
 
 namespace Tarn {
 
-// A linked member function of the extension with the wrapper that calls it.
-using ActionLink = LinkedFunction;
-using ConditionLink = LinkedFunction;
-using ExpressionLink = LinkedFunction;
+// A linked member function of the extension with the wrapper that calls it
+// (framework/runtime/links.h); held here by ID, used only by the run time.
+struct LinkedFunction;
 
 // Releases SDK::Icon. The code that makes the icon sets it, so a bare object (tests,
 // tools) links without the host's surface library.
@@ -35,7 +33,7 @@ class SDK {
     // Never throws: whatever fails is shown in a box and the rest is built.
     SDK(Host::MainRecord* record, Kestrune::json_value* root);
     // A bare object over a parsed tree, nothing else built: for tests and tools.
-    explicit SDK(Kestrune::json_value* root) : Json(root) {}
+    explicit SDK(Kestrune::json_value* root);
     // Releases the tree, the host tables, the records and the icon.
     ~SDK();
     SDK(const SDK&) = delete;
@@ -48,9 +46,9 @@ class SDK {
     Host::ActionFunction* ActionFunctions = nullptr;
     Host::ConditionFunction* ConditionFunctions = nullptr;
     Host::ExpressionFunction* ExpressionFunctions = nullptr;
-    std::vector<ActionLink> ActionLinks;
-    std::vector<ConditionLink> ConditionLinks;
-    std::vector<ExpressionLink> ExpressionLinks;
+    std::vector<LinkedFunction> ActionLinks;
+    std::vector<LinkedFunction> ConditionLinks;
+    std::vector<LinkedFunction> ExpressionLinks;
     Host::MainRecord* MainRecord = nullptr;
     uint32_t hashTitlesAndTypes = 0;
     uint32_t hashTypes = 0;

@@ -16,7 +16,9 @@ void KESTRUNE_STDCALL EditorDisplay(Host::MainRecord* record, Host::ObjectInfo*,
         Host::Surface* surface = Mmfs2_EditorWindowSurface(record->EditorWindow, 0);
         if (!surface) return;
         ShowUpdateNotice();
-        if (rect) Mmfs2_BlitAt(Tarn::SDKPointer->Icon, surface, rect->Left, rect->Top, 1, 0, 0, 0);
+        // Without an icon of its own the host draws its default one.
+        if (rect && Tarn::SDKPointer->Icon)
+            Mmfs2_BlitAt(Tarn::SDKPointer->Icon, surface, rect->Left, rect->Top, 1, 0, 0, 0);
     } catch (...) {
         // Nothing crosses into the host; the next drawing tries again.
     }
@@ -24,7 +26,7 @@ void KESTRUNE_STDCALL EditorDisplay(Host::MainRecord* record, Host::ObjectInfo*,
 
 int32_t KESTRUNE_STDCALL MakeIconEx(Host::MainRecord*, Host::Surface* icon, char16_t*,
                                     Host::ObjectInfo*, void*) {
-    if (!icon || !Tarn::SDKPointer) return 0;
+    if (!icon || !Tarn::SDKPointer || !Tarn::SDKPointer->Icon) return 0;
     Mmfs2_CloneSurface(icon, Tarn::SDKPointer->Icon);
     Mmfs2_CloneSurfaceSized(icon, Tarn::SDKPointer->Icon, -1, -1);
     Mmfs2_SetTransparentColor(icon, kIconTransparentColor);

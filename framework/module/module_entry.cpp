@@ -10,6 +10,7 @@
 #include "framework/json/json.h"
 #include "framework/definition/language.h"
 #include "framework/properties/editdata_size.h"
+#include "framework/runtime/links.h"
 #include "framework/runtime/run_data_slot.h"
 #include "framework/services/update_check.h"
 #include "host/exports.h"

@@ -3,12 +3,15 @@
 #include "framework/definition/sdk.h"
 
 #include "framework/properties/property_definitions.h"
+#include "framework/runtime/links.h"
 
 #include <cstdlib>
 
 namespace Tarn {
 
 void (*IconRelease)(Host::Surface* icon) = nullptr;
+
+SDK::SDK(Kestrune::json_value* root) : Json(root) {}
 
 SDK::~SDK() {
     for (auto* list : {&ActionInfos, &ConditionInfos, &ExpressionInfos})

@@ -172,8 +172,18 @@ PreSmartPropertyReader::Step PreSmartPropertyReader::ReadNext(ReaderResult* resu
             return Step::Spent;
         }
         const uint32_t length = uint32_t(static_cast<const uint8_t*>(zero) - (old + readPos));
-        if (result) result->SetFound(length ? old + readPos : nullptr, length, nullptr, c);
         readPos += length + 1;
+        // A value no entry can hold is reset, as the smart reader resets one, and the
+        // properties after it are still read.
+        if (length > kEditDataMaxValueBytes) {
+            TraceLine(u"PreSmartPropertyReader: text of %u bytes for ID %zu is more than a "
+                      u"property holds. Delegating.\n",
+                      length, i);
+            if (result) result->kind = PassOn;
+            return Step::Read;
+        }
+        if (result) result->SetFound(length ? old + (readPos - length - 1) : nullptr, length,
+                                     nullptr, c);
         return Step::Read;
     }
     case Width::Four:

@@ -107,6 +107,7 @@ const Host::PropValueTable kSizeTable = {&DestroyPlain, &ReleasePlain, &SizeDupl
                                          &SizeSame,     &SizeTag,      &SizeCopy};
 
 // --- Prop_WStr ---------------------------------------------------------------------
+extern const Host::PropValueTable kWStrTable;
 size_t TextLength(const char16_t* text) {
     size_t n = 0;
     if (text)
@@ -154,7 +155,9 @@ int32_t KESTRUNE_THISCALL WStrCopy(Host::PropValue* self, Host::PropValue* to) {
     const uint32_t capacity = destination->field;
     const size_t units = TextLength(source->text) + 1;
     if (units > capacity) return 0;
-    FreeText(destination);
+    // Only an object of this class holds text from this module's heap; a host-made
+    // destination's text is the host's.
+    if (destination->table == &kWStrTable) FreeText(destination);
     char16_t* space = SpaceAfter(destination);
     if (units > 1) std::memcpy(space, source->text, (units - 1) * sizeof(char16_t));
     space[units - 1] = 0;

@@ -7,6 +7,7 @@
 #include "platform/os.h"
 
 #include <cstring>
+#include <utility>
 
 namespace Tarn {
 
@@ -43,6 +44,18 @@ DebuggerList::DebuggerList(ExtensionBase* owner) : owner_(owner) {
     items_.reserve(kReservedItems);
     tree_.reserve(kReservedItems + 1);
     tree_.push_back(kEndMarker);
+}
+
+uint16_t DebuggerList::Add(DebugItem item) {
+    // The tree's IDs are 16-bit and 0xFFFF ends it.
+    if (items_.size() >= kEndMarker) {
+        Kestrune::LogLine(0, u"Debugger list is full: item not added.\n");
+        return kEndMarker;
+    }
+    const uint16_t id = static_cast<uint16_t>(items_.size());
+    items_.push_back(std::move(item));
+    tree_.insert(tree_.end() - 1, id);
+    return id;
 }
 
 bool DebuggerList::Known(int32_t id) const {

@@ -8,6 +8,9 @@
 #include "framework/runtime/host_codes.h"
 #include "host/host_records.h"
 
+#include <set>
+#include <utility>
+
 namespace Tarn {
 
 namespace {
@@ -90,6 +93,17 @@ bool Fits(ValueKind expected, ValueKind actual) {
     return expected == actual;
 }
 
+// Every object of a frame links the same functions: a refusal is told once per load of
+// the module, not once per object.
+bool FirstRefusal(LinkKind kind, int32_t id) {
+    static std::set<std::pair<int, int32_t>> reported;
+    try {
+        return reported.insert({static_cast<int>(kind), id}).second;
+    } catch (...) {
+        return true; // no memory to remember it: telling again is the lesser fault
+    }
+}
+
 } // namespace
 
 bool StoreLink(LinkKind kind, int32_t id, LinkedFunction link, const LinkSignature& signature) {
@@ -104,16 +118,18 @@ bool StoreLink(LinkKind kind, int32_t id, LinkedFunction link, const LinkSignatu
                                           : kind == LinkKind::Condition ? sdk->ConditionInfos
                                                                         : sdk->ExpressionInfos;
     if (id < 0 || static_cast<uint32_t>(id) >= links.size()) {
-        Kestrune::ErrorBox(texts.title,
-                           u"Can't link %s ID %d in extension %s: the definition has %zu %s.",
-                           texts.name, id, extension, links.size(), texts.plural);
+        if (FirstRefusal(kind, id))
+            Kestrune::ErrorBox(texts.title,
+                               u"Can't link %s ID %d in extension %s: the definition has %zu %s.",
+                               texts.name, id, extension, links.size(), texts.plural);
         return false;
     }
     if (static_cast<uint32_t>(id) >= infos.size() || !infos[id]) {
-        Kestrune::ErrorBox(texts.title,
-                           u"Can't link %s ID %d in extension %s: its JSON entry has no info "
-                           u"record.",
-                           texts.name, id, extension);
+        if (FirstRefusal(kind, id))
+            Kestrune::ErrorBox(texts.title,
+                               u"Can't link %s ID %d in extension %s: its JSON entry has no info "
+                               u"record.",
+                               texts.name, id, extension);
         return false;
     }
     const uint16_t* record = infos[id];
@@ -124,39 +140,43 @@ bool StoreLink(LinkKind kind, int32_t id, LinkedFunction link, const LinkSignatu
         // The dispatcher has 16 value slots and codes for the record's parameters only.
         if (autoProps.u.integer < 0 || autoProps.u.integer > parameters ||
             autoProps.u.integer > int64_t(kMaxLinkedParameters)) {
-            Kestrune::ErrorBox(texts.title,
-                               u"Can't link %s ID %d in extension %s: its \"NumAutoProps\" "
-                               u"%lld is outside 0 to %d, the number of its parameters.",
-                               texts.name, id, extension, autoProps.u.integer, parameters);
+            if (FirstRefusal(kind, id))
+                Kestrune::ErrorBox(texts.title,
+                                   u"Can't link %s ID %d in extension %s: its \"NumAutoProps\" "
+                                   u"%lld is outside 0 to %d, the number of its parameters.",
+                                   texts.name, id, extension, autoProps.u.integer, parameters);
             return false;
         }
         count = static_cast<int32_t>(autoProps.u.integer);
     }
     if (signature.arity != static_cast<uint32_t>(count)) {
-        Kestrune::ErrorBox(texts.title,
-                           u"Can't link %s ID %d in extension %s: the function takes %u "
-                           u"parameters, the %s passes %d.",
-                           texts.name, id, extension, signature.arity, texts.name, count);
+        if (FirstRefusal(kind, id))
+            Kestrune::ErrorBox(texts.title,
+                               u"Can't link %s ID %d in extension %s: the function takes %u "
+                               u"parameters, the %s passes %d.",
+                               texts.name, id, extension, signature.arity, texts.name, count);
         return false;
     }
     for (int32_t i = 0; i < count; ++i) {
         const ValueKind expected = ParameterKind(kind, record, i);
         if (!Fits(expected, signature.parameters[i])) {
-            Kestrune::ErrorBox(texts.title,
-                               u"Can't link %s ID %d in extension %s: parameter %d of the "
-                               u"function takes %s, the %s passes %s.",
-                               texts.name, id, extension, i, KindName(signature.parameters[i]),
-                               texts.name, KindName(expected));
+            if (FirstRefusal(kind, id))
+                Kestrune::ErrorBox(texts.title,
+                                   u"Can't link %s ID %d in extension %s: parameter %d of the "
+                                   u"function takes %s, the %s passes %s.",
+                                   texts.name, id, extension, i, KindName(signature.parameters[i]),
+                                   texts.name, KindName(expected));
             return false;
         }
     }
     const ValueKind result = ResultKind(kind, record);
     if (kind != LinkKind::Action && signature.result != result) {
-        Kestrune::ErrorBox(texts.title,
-                           u"Can't link %s ID %d in extension %s: the function returns %s, "
-                           u"the %s must return %s.",
-                           texts.name, id, extension, KindName(signature.result), texts.name,
-                           KindName(result));
+        if (FirstRefusal(kind, id))
+            Kestrune::ErrorBox(texts.title,
+                               u"Can't link %s ID %d in extension %s: the function returns %s, "
+                               u"the %s must return %s.",
+                               texts.name, id, extension, KindName(signature.result), texts.name,
+                               KindName(result));
         return false;
     }
     link.record = record;

@@ -10,6 +10,7 @@
 #include "framework/services/update_status.h"
 
 #include <string>
+#include <string_view>
 
 namespace Kestrune {
 
@@ -70,8 +71,10 @@ class Connection {
     Os::Socket socket_ = Os::kInvalidSocket;
 };
 
-// Appends the caller's text after ShouldReportUpdateError answered true.
-void ReportWith(const std::string& text) {
+// Appends the caller's text after ShouldReportUpdateError answered true. The text is
+// made before that call: nothing may allocate between taking the lock over and the
+// hold that releases it, or running out of memory there would keep it for ever.
+void ReportWith(std::string_view text) {
     StatusLockHold hold{StatusLockHold::Adopt{}};
     TheUpdateStatus.log += text;
 }
@@ -100,17 +103,17 @@ void RunCheck() {
     uint32_t address = 0;
     error = Os::LookupIPv4(host.c_str(), &address);
     if (error != 0) {
-        if (ShouldReportUpdateError(error))
-            ReportWith("DNS lookup of \"" + host + "\" failed, error " + std::to_string(error) +
-                       ".");
+        const std::string text =
+            "DNS lookup of \"" + host + "\" failed, error " + std::to_string(error) + ".";
+        if (ShouldReportUpdateError(error)) ReportWith(text);
         return;
     }
 
     AppendUpdateLog("Connecting...\n");
     error = Os::Connect(connection.Socket(), address, UpdateServerPort());
     if (error != 0) {
-        if (ShouldReportUpdateError(error))
-            ReportWith("Connect failed, error number " + std::to_string(error) + ".");
+        const std::string text = "Connect failed, error number " + std::to_string(error) + ".";
+        if (ShouldReportUpdateError(error)) ReportWith(text);
         return;
     }
     AppendUpdateLog("Connected to update server.\n");
@@ -177,6 +180,8 @@ uint32_t UpdateCheckThread(void*) {
 }
 
 void StartUpdateCheck() {
+    // A build without an update server checks nothing: no thread, no socket, no box.
+    if (UpdateServerHost()[0] == '\0') return;
     if (RunMode != RunModes::Editor) {
         ErrorBox(u"Critial error", u"The update checker is running during the wrong mode.");
         return;

@@ -11,5 +11,8 @@ void ResetUpdateCheckForTesting();
 bool UpdateNoticeShown();
 // Forgets that the notice was shown (ResetUpdateCheckForTesting calls it).
 void ResetUpdateNoticeForTesting();
+// The update server's host name from now on, in place of the build's; null: the build's.
+// The text must outlive its use.
+void SetUpdateServerHostForTesting(const char* host);
 
 } // namespace Kestrune

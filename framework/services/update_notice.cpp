@@ -2,9 +2,10 @@
 #include "framework/services/update_notice.h"
 
 #include "framework/base/diagnostics.h"
+#include "framework/base/host_functions.h"
 #include "framework/base/module_state.h"
-#include "framework/definition/sdk.h"
 #include "framework/base/settings.h"
+#include "framework/definition/sdk.h"
 #include "framework/services/update_check.h"
 #include "framework/services/update_check_testing.h"
 #include "framework/services/update_status.h"
@@ -91,7 +92,8 @@ void PaintLabel(Host::Surface* icon, const LabelLayout& layout, void* font) {
         uint8_t* alpha = Mmfs2_LockAlpha(icon, &pitch);
         if (alpha) {
             // An icon 32 wide but shorter than the label has fewer rows to make opaque.
-            const int32_t height = Mmfs2_Height(icon);
+            // The icon exists only when the host gave its height function.
+            const int32_t height = TheHostFunctions().Height(icon);
             const int32_t bottom = back.Bottom < height ? back.Bottom : height;
             for (int32_t y = back.Top; y < bottom; ++y)
                 for (int32_t x = back.Left; x < back.Right; ++x)
@@ -171,6 +173,12 @@ void ShowUpdateBox(UpdateStatusKind kind, const std::u16string& message,
 
 void ShowLabelAndBox(UpdateStatusKind kind) {
     Host::Surface* icon = Tarn::SDKPointer ? Tarn::SDKPointer->Icon : nullptr;
+    // Without an icon of its own (a host without the surface functions) there is no label
+    // to paint, but the user still learns of the update.
+    if (!icon) {
+        ShowUpdateBox(kind, TheUpdateStatus.message, TheUpdateStatus.url);
+        return;
+    }
     if (Mmfs2_Width(icon) != kIconWidth) {
         ErrorBox(u"Kestrune error",
                  u"%s's icon width is not 32. Contact the extension developer.", ExtensionName);

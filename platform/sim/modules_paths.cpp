@@ -85,6 +85,18 @@ void* ModuleFunction(void* module, const char* name) {
     return nullptr;
 }
 
+void* LibraryFunctionByOrdinal(const char16_t* library, uint16_t ordinal) {
+    if (!library) return nullptr;
+    const std::string key = Sim::Detail::LowerAscii(Sim::Detail::Utf16ToUtf8(library));
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.hiddenOrdinals.count({key, ordinal})) return nullptr;
+    auto found = state.libraryOrdinals.find(key);
+    if (found == state.libraryOrdinals.end()) return nullptr;
+    auto function = found->second.find(ordinal);
+    return function == found->second.end() ? nullptr : function->second;
+}
+
 void FreeModule(void*) {}
 
 uint32_t ModuleFileName(void* module, char16_t* buffer, uint32_t capacity) {
@@ -201,6 +213,18 @@ void RegisterModuleFunction(const std::string& name, void* function) {
     Detail::State& state = Detail::GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.moduleFunctions[name] = function;
+}
+
+void RegisterLibraryOrdinal(const std::string& library, uint16_t ordinal, void* function) {
+    Detail::State& state = Detail::GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.libraryOrdinals[Detail::LowerAscii(library)][ordinal] = function;
+}
+
+void HideLibraryOrdinal(const std::string& library, uint16_t ordinal) {
+    Detail::State& state = Detail::GetState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.hiddenOrdinals.insert({Detail::LowerAscii(library), ordinal});
 }
 
 void SetLoadedModule(const std::string& name, bool loaded, std::vector<std::string> exports) {

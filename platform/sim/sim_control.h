@@ -70,6 +70,13 @@ void SetLongPathFailure(const std::string& path, uint32_t win32Error);
 // Functions of the linked-in module, found by Os::ModuleFunction(kModule, name).
 void RegisterModuleFunction(const std::string& name, void* function);
 
+// Exports by ordinal of a host library (such as "mmfs2.dll"), found by
+// Os::LibraryFunctionByOrdinal. The stand-in library registers its own when it is linked
+// in; registrations survive Reset. A hidden ordinal answers null until the next Reset,
+// as in a host whose library lacks it.
+void RegisterLibraryOrdinal(const std::string& library, uint16_t ordinal, void* function);
+void HideLibraryOrdinal(const std::string& library, uint16_t ordinal);
+
 // Loaded system modules.
 void SetLoadedModule(const std::string& name, bool loaded, std::vector<std::string> exports = {});
 

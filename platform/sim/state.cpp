@@ -45,6 +45,7 @@ void ResetLocked(State& state) {
     state.longPaths.clear();
     state.commandLines.push_back(Utf8ToUtf16(kDefaultCommandLine));
     state.loadedModules.clear();
+    state.hiddenOrdinals.clear();
     state.nextModuleHandle = 0x7FF00000;
     state.loadedModules["ntdll.dll"] = {reinterpret_cast<void*>(state.nextModuleHandle), {}};
     state.nextModuleHandle += 0x10000;

@@ -71,6 +71,10 @@ struct State {
     std::deque<std::u16string> commandLines;                // last is current; never freed
     std::map<std::string, void*> moduleFunctions;           // kept across Reset
     std::map<std::string, LoadedModuleEntry> loadedModules; // by lower-case name
+    // Exports by ordinal of the host's libraries, by lower-case file name; kept across
+    // Reset, as the link made them. Hidden ones answer null until Reset.
+    std::map<std::string, std::map<uint16_t, void*>> libraryOrdinals;
+    std::set<std::pair<std::string, uint16_t>> hiddenOrdinals;
     uint32_t nextModuleHandle = 0;
     std::map<std::u16string, std::map<uint32_t, std::u16string>> dataFiles; // by PathKey
     std::map<ResourceKey, Os::ResourceInfo*> resources;                     // type name lower-cased

@@ -20,6 +20,14 @@ void* ModuleFunction(void* module, const char* name) {
     return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(module), name));
 }
 
+void* LibraryFunctionByOrdinal(const char16_t* library, uint16_t ordinal) {
+    if (!library || ordinal == 0) return nullptr;
+    HMODULE module = ::GetModuleHandleW(Win32::Wide(library));
+    if (!module) return nullptr;
+    return reinterpret_cast<void*>(
+        ::GetProcAddress(module, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal))));
+}
+
 void FreeModule(void* module) {
     if (module) ::FreeLibrary(static_cast<HMODULE>(module));
 }

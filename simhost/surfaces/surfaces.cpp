@@ -462,3 +462,42 @@ MMFS2_API uint8_t* Mmfs2_EncodePng(Host::Surface* surface, int32_t transparentAs
 MMFS2_API void Mmfs2_FreeEncoded(uint8_t* data) {
     std::free(data);
 }
+
+#ifndef _WIN32
+// ---------------------------------------------------------------------------------
+// Linked in (Linux): the sim OS finds the functions under their ordinals, as Windows
+// finds them in the stand-in mmfs2.dll. Only the ones without the host's own number are
+// looked up that way.
+// ---------------------------------------------------------------------------------
+
+#include "platform/sim/sim_control.h"
+
+namespace {
+
+bool RegisterOrdinals() {
+    struct Entry {
+        uint16_t ordinal;
+        void* function;
+    };
+    const Entry entries[] = {
+        {901, reinterpret_cast<void*>(&Mmfs2_GetSurfacePrototype)},
+        {902, reinterpret_cast<void*>(&Mmfs2_NewSurface)},
+        {903, reinterpret_cast<void*>(&Mmfs2_DeleteSurface)},
+        {904, reinterpret_cast<void*>(&Mmfs2_CreateSurface)},
+        {905, reinterpret_cast<void*>(&Mmfs2_CreateAlpha)},
+        {906, reinterpret_cast<void*>(&Mmfs2_Height)},
+        {907, reinterpret_cast<void*>(&Mmfs2_LastError)},
+        {908, reinterpret_cast<void*>(&Mmfs2_CreateMemoryFile)},
+        {909, reinterpret_cast<void*>(&Mmfs2_DeleteMemoryFile)},
+        {910, reinterpret_cast<void*>(&Mmfs2_ImportImage)},
+        {911, reinterpret_cast<void*>(&Mmfs2_ImageFileBitDepth)},
+    };
+    for (const Entry& entry : entries)
+        Sim::RegisterLibraryOrdinal("mmfs2.dll", entry.ordinal, entry.function);
+    return true;
+}
+
+const bool kOrdinalsRegistered = RegisterOrdinals();
+
+} // namespace
+#endif

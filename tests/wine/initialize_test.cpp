@@ -194,6 +194,8 @@ TEST_F(Module, AnIncompatibleHostGetsNoMenu) {
 
 // --- The icon, through the stand-in mmfs2.dll's ordinals ----------------------------
 
+void* __attribute__((stdcall)) IconGetProcAddress(Win32::Module module, const char* name);
+
 struct IconImport {
     static inline void* createMemoryFile = nullptr;
     static inline void* importImage = nullptr;
@@ -214,18 +216,33 @@ struct IconImport {
         importedHeight = reinterpret_cast<decltype(&Mmfs2_Height)>(height)(surface);
         return imported;
     }
-    // Hooks the module's ordinal imports 908 and 910; answers false when it lacks them.
+    static inline void* mmfs2 = nullptr;
+    static inline void* realGetProcAddress = nullptr;
+    // Hooks the module's look-ups of 908 and 910; answers false when mmfs2.dll lacks them.
     static bool Hook(void* module) {
-        void* mmfs2 = GetModuleHandleW(L"mmfs2.dll");
+        mmfs2 = GetModuleHandleW(L"mmfs2.dll");
         width = GetProcAddress(mmfs2, reinterpret_cast<const char*>(585));
         height = GetProcAddress(mmfs2, reinterpret_cast<const char*>(906));
-        createMemoryFile = PatchImportByOrdinal(module, "mmfs2.dll", 908,
-                                                reinterpret_cast<void*>(&CreateMemoryFile));
-        importImage =
-            PatchImportByOrdinal(module, "mmfs2.dll", 910, reinterpret_cast<void*>(&ImportImage));
-        return createMemoryFile && importImage && width && height;
+        createMemoryFile = GetProcAddress(mmfs2, reinterpret_cast<const char*>(908));
+        importImage = GetProcAddress(mmfs2, reinterpret_cast<const char*>(910));
+        realGetProcAddress = PatchImport(module, "kernel32.dll", "GetProcAddress",
+                                         reinterpret_cast<void*>(&IconGetProcAddress));
+        return realGetProcAddress && createMemoryFile && importImage && width && height;
     }
 };
+
+// The module finds 908 and 910 when it loads, through GetProcAddress: it gets the hooks.
+
+// The module finds 908 and 910 when it loads, through GetProcAddress: it gets the hooks.
+void* __attribute__((stdcall)) IconGetProcAddress(Win32::Module module, const char* name) {
+    using Lookup = decltype(&IconGetProcAddress);
+    const uintptr_t ordinal = reinterpret_cast<uintptr_t>(name);
+    if (module == IconImport::mmfs2 && ordinal == 908)
+        return reinterpret_cast<void*>(&IconImport::CreateMemoryFile);
+    if (module == IconImport::mmfs2 && ordinal == 910)
+        return reinterpret_cast<void*>(&IconImport::ImportImage);
+    return reinterpret_cast<Lookup>(IconImport::realGetProcAddress)(module, name);
+}
 
 TEST_F(Module, ImportsTheEmbeddedIconThroughMmfs2) {
     Load();

@@ -1,14 +1,11 @@
 // Debugger items through the module's exports, with items added to the clipboard
-// object's list by the test-only extension of the list.
+// object's list as an extension adds its own.
 #include "extensions/quillmoth/extension.h"
-#include "framework/runtime/debugger_list_testing.h"
 #include "tests/unit/runtime/runtime_fixture.h"
 
 namespace {
 
 using namespace RuntimeTest;
-using Tarn::DebuggerListTesting;
-using Tarn::DebugItem;
 
 // What the items' functions saw, and what they answer.
 struct Probe {
@@ -21,22 +18,39 @@ struct Probe {
 };
 Probe probe;
 
-int32_t ReadValue(Tarn::ExtensionBase&) {
+int32_t ReadValue(const Extension&) {
     ++probe.reads;
     return probe.value;
 }
-bool EditValue(Tarn::ExtensionBase&, int32_t value) {
+bool EditValue(Extension&, int32_t value) {
     probe.editedValues.push_back(value);
     return probe.accept;
 }
-void ReadTextItem(Tarn::ExtensionBase&, std::u16string& text) {
-    ++probe.reads;
-    text = probe.text;
-}
-bool EditTextItem(Tarn::ExtensionBase&, const std::u16string& text) {
-    probe.editedTexts.push_back(text);
-    return probe.accept;
-}
+
+// An extension of its own, adding items from its constructor as an author writes them:
+// const readers, an editor that rejects, and a text editor that takes a const char16_t*.
+class Gauge : public Tarn::ExtensionBase {
+  public:
+    explicit Gauge(Host::RunData* rd) : Tarn::ExtensionBase(rd) {
+        levelId = Debugger.AddIntegerItem(&Gauge::Level, &Gauge::SetLevel, 0);
+        labelId = Debugger.AddTextItem(&Gauge::Label, &Gauge::SetLabel, 0);
+    }
+    int32_t Level() const { return level; }
+    bool SetLevel(int32_t value) {
+        if (value < 0) return false;
+        level = value;
+        return true;
+    }
+    std::u16string Label() const { return u"gauge " + label; }
+    bool SetLabel(const char16_t* text) {
+        label = text;
+        return true;
+    }
+
+    int32_t level = 7;
+    std::u16string label = u"a";
+    uint16_t levelId = 0, labelId = 0;
+};
 
 class Debugger : public RunFixture {
   protected:
@@ -51,19 +65,28 @@ class Debugger : public RunFixture {
         RunFixture::TearDown();
     }
     uint16_t AddText(uint64_t refreshMs, bool editable = true) {
-        DebugItem item;
-        item.refreshMs = refreshMs;
-        item.readText = &ReadTextItem;
-        item.editText = editable ? &EditTextItem : nullptr;
-        return DebuggerListTesting::Add(*list, item);
+        const auto read = [](Extension&) {
+            ++probe.reads;
+            return probe.text;
+        };
+        if (!editable) return list->AddTextItem(read, nullptr, refreshMs);
+        return list->AddTextItem(
+            read,
+            [](Extension&, const std::u16string& text) {
+                probe.editedTexts.push_back(text);
+                return probe.accept;
+            },
+            refreshMs);
     }
     uint16_t AddInteger(uint64_t refreshMs) {
-        DebugItem item;
-        item.isInteger = true;
-        item.refreshMs = refreshMs;
-        item.readInteger = &ReadValue;
-        item.editInteger = &EditValue;
-        return DebuggerListTesting::Add(*list, item);
+        return list->AddIntegerItem(&ReadValue, &EditValue, refreshMs);
+    }
+    // What the item's edit dialog starts from: the item's value, or its text. The dialog
+    // is cancelled, so nothing changes.
+    SimRun::EditSeen DialogStart(uint16_t id) {
+        run->ScriptEdit(0, 0);
+        module.EditDebugItem(rd, id);
+        return run->Edits().back();
     }
     std::string Shown(int32_t id) {
         char16_t buffer[256];
@@ -84,6 +107,69 @@ TEST_F(Debugger, ItemsJoinTheTreeBeforeTheEndMarker) {
     EXPECT_EQ(tree[0], 0);
     EXPECT_EQ(tree[1], 1);
     EXPECT_EQ(tree[2], 0xFFFF);
+}
+
+TEST_F(Debugger, MemberFunctionsLambdasAndNullPointersMakeItems) {
+    // A member function of the extension's own class reads the item.
+    const uint16_t member = list->AddIntegerItem(&Extension::PermissionReadStateCode);
+    std::u16string kept = u"kept";
+    const uint16_t captured = list->AddTextItem(
+        [&kept](const Extension&) { return kept; },
+        [&kept](Extension&, const std::u16string& text) { kept = text; }); // void: accepts
+    const uint16_t pointer =
+        list->AddTextItem([](Extension&) -> const char16_t* { return nullptr; });
+    int32_t (*noReader)(const Extension&) = nullptr;
+    bool (*noEditor)(Extension&, int32_t) = nullptr;
+    const uint16_t unread = list->AddIntegerItem(noReader, noEditor);
+    EXPECT_EQ(Shown(unread), "") << "a null reader: never read";
+    EXPECT_EQ(Shown(member), "3");
+    EXPECT_EQ(Shown(captured), "kept");
+    EXPECT_EQ(Shown(pointer), "") << "a null text shows nothing";
+    run->ScriptEdit(1, 0, u"typed");
+    module.EditDebugItem(rd, captured);
+    EXPECT_EQ(kept, u"typed");
+    EXPECT_EQ(Shown(captured), "typed");
+    module.EditDebugItem(rd, member);
+    module.EditDebugItem(rd, unread);
+    EXPECT_EQ(TakeLogLines(),
+              (std::vector<std::string>{"Item not editable.\n", "Item not editable.\n"}));
+}
+
+TEST_F(Debugger, AnExtensionsOwnMemberFunctionsReadAndEditItsItems) {
+    Gauge gauge(rd);
+    const auto shown = [&gauge](uint16_t id) {
+        char16_t buffer[256];
+        gauge.Debugger.GetItem(buffer, id);
+        return Utf8(buffer);
+    };
+    EXPECT_EQ(gauge.levelId, 0);
+    EXPECT_EQ(gauge.labelId, 1);
+    EXPECT_EQ(shown(gauge.levelId), "7");
+    EXPECT_EQ(shown(gauge.labelId), "gauge a");
+    run->ScriptEdit(1, -5);
+    run->ScriptEdit(1, 12);
+    run->ScriptEdit(1, 0, u"b");
+    gauge.Debugger.EditItem(gauge.levelId);
+    EXPECT_EQ(gauge.level, 7) << "rejected";
+    gauge.Debugger.EditItem(gauge.levelId);
+    gauge.Debugger.EditItem(gauge.labelId);
+    EXPECT_EQ(gauge.level, 12);
+    EXPECT_EQ(gauge.label, u"b");
+    EXPECT_EQ(shown(gauge.levelId), "12");
+    EXPECT_EQ(shown(gauge.labelId), "gauge b");
+}
+
+TEST_F(Debugger, AFullListRefusesTheNextItem) {
+    const auto read = [](Extension&) { return 0; };
+    uint16_t last = 0;
+    for (uint32_t i = 0; i < 0xFFFF; ++i)
+        last = list->AddIntegerItem(read);
+    EXPECT_EQ(last, 0xFFFE);
+    EXPECT_EQ(list->AddIntegerItem(read), 0xFFFF) << "0xFFFF ends the tree; it is no item's ID";
+    EXPECT_EQ(TakeLogLines(), std::vector<std::string>{"Debugger list is full: item not added.\n"});
+    const uint16_t* tree = module.GetDebugTree(rd);
+    EXPECT_EQ(tree[0xFFFE], 0xFFFE);
+    EXPECT_EQ(tree[0xFFFF], 0xFFFF);
 }
 
 TEST_F(Debugger, AnItemIsReadAgainOnlyWhenItsRefreshTimeHasCome) {
@@ -162,8 +248,8 @@ TEST_F(Debugger, ARejectedEditRestoresTheValueAndForcesARead) {
     module.EditDebugItem(rd, text);
     EXPECT_EQ(probe.editedValues, std::vector<int32_t>{42});
     EXPECT_EQ(probe.editedTexts, std::vector<std::u16string>{u"typed"});
-    EXPECT_EQ(DebuggerListTesting::Item(*list, number).intValue, 10) << "the old value is back";
-    EXPECT_EQ(DebuggerListTesting::Item(*list, text).text, u"first");
+    EXPECT_EQ(DialogStart(number).value, 10) << "the old value is back";
+    EXPECT_EQ(DialogStart(text).shown, u"first");
     probe.text = u"fresh";
     EXPECT_EQ(Shown(number), "11");
     EXPECT_EQ(Shown(text), "fresh");

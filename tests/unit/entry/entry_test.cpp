@@ -7,6 +7,7 @@
 #include "framework/base/diagnostics.h"
 #include "framework/base/module_state.h"
 #include "framework/definition/sdk.h"
+#include "framework/runtime/links.h"
 #include "framework/properties/property_definitions.h"
 #include "framework/json/json.h"
 #include "host/surfaces.h"

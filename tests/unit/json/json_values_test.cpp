@@ -132,6 +132,27 @@ TEST(ReaderNumbers, DoublesFollowFractionAndExponent) {
 }
 
 // The exponent multiplies by 10^E (or 10^-E) as pow() gives it, table or not.
+// Integer parts of more than 19 digits build value x 10 + digit in doubles, digit by
+// digit: each step rounds to 53 bits. Kept in x87 registers the steps round to 64 bits
+// and the last bit comes out otherwise; these are the values strict double arithmetic
+// gives (worked out step by step, each product and sum rounded to nearest even).
+TEST(ReaderNumbers, LongIntegerPartsRoundAsStrictDoubles) {
+    const DoubleCase cases[] = {
+        {"1015898081308467996430.0", 0x1.b8935813ee413p+69}, // x87: ...412p+69
+        {"9690641252307278824565.0", 0x1.06aa54dde0b90p+73}, // x87: ...b8fp+73
+        {"1417432743996692850522.0", 0x1.335b52cb23484p+70}, // x87: ...485p+70
+        {"7600179426732234573007.0", 0x1.9c01ad6922f6ep+72}, // x87: ...f6dp+72
+    };
+    for (const DoubleCase& c : cases) {
+        Parsed parsed;
+        Parse(std::string("{\"n\": ") + c.text + "}", parsed);
+        ASSERT_NE(parsed.root, nullptr) << c.text << ": " << parsed.error;
+        const json_value& n = (*parsed)["n"];
+        EXPECT_EQ(n.type, json_double) << c.text;
+        EXPECT_EQ(n.u.dbl, c.value) << c.text;
+    }
+}
+
 TEST(ReaderNumbers, ExponentsMatchThePowerOfTen) {
     for (int e = 0; e <= 30; ++e) {
         for (const char* sign : {"", "-"}) {

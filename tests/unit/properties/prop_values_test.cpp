@@ -105,4 +105,24 @@ TEST(PropValues, CopyIntoFillsOnlyTheSpaceTheDestinationSays) {
     std::free(room);
 }
 
+TEST(PropValues, CopyIntoLeavesTheHostsOwnTextToTheHost) {
+    Value source(Kestrune::NewPropWStr(u"hi", 2));
+    // A destination of the host's own class, its text in the host's memory (never the
+    // module's heap), with room for 4 units after its fixed fields.
+    static const Host::PropValueTable hostTable = {};
+    static char16_t hostText[] = u"old";
+    struct Spaced {
+        Prop_WStr head;
+        char16_t space[4];
+    } room{};
+    room.head.table = &hostTable;
+    room.head.field = 4;
+    room.head.text = hostText;
+    auto* destination = reinterpret_cast<Host::PropValue*>(&room.head);
+    EXPECT_TRUE(source->table->CopyInto(source.get(), destination));
+    EXPECT_EQ(room.head.text, room.space);
+    EXPECT_EQ(std::u16string(room.space), u"hi");
+    EXPECT_EQ(std::u16string(hostText), u"old") << "the host's text is the host's";
+}
+
 } // namespace

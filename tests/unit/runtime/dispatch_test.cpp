@@ -323,6 +323,20 @@ TEST_F(Dispatch, FunctionsThatDoNotFitTheirEntryAreRefusedWhenLinked) {
                                                     "ran LinkAction()."});
 }
 
+TEST_F(Dispatch, ARefusedLinkIsReportedOncePerLoadNotOncePerObject) {
+    ASSERT_EQ(linkBoxes.size(), 6u);
+    // More objects of the frame link again: the same refusals, no more boxes.
+    for (int object = 0; object < 3; ++object) {
+        TestExtension another(rd);
+        EXPECT_EQ(another.refusals, 6);
+    }
+    EXPECT_TRUE(TakeBoxes().empty());
+    // The fallback still answers every call.
+    for (int call = 0; call < 2; ++call)
+        run->CallAction(info, rd, 8, {SimParam::Integer(1)});
+    EXPECT_EQ(TakeBoxes().size(), 2u);
+}
+
 TEST_F(Dispatch, ANullTextIsReportedAndTheFunctionNotCalled) {
     run->CallAction(info, rd, 6, {SimParam::NullText()});
     EXPECT_EQ(run->CallCondition(

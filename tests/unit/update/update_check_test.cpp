@@ -7,6 +7,7 @@
 #include "framework/services/update_response.h"
 #include "simhost/sim_host.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -179,6 +180,33 @@ TEST_F(UpdateCheck, UnresolvedNameIsReported) {
     ExpectNetworkReleased();
 }
 
+// Memory running out while the reported error's text is made: the crash guard, and the
+// editor's next drawing after it, must find the lock free.
+TEST_F(UpdateCheck, RunningOutOfMemoryForAReportedErrorLeavesTheLockFree) {
+    // A name long enough that only the error text reaches the failing size.
+    static const std::string longHost = std::string(100, 'q') + ".test";
+    Kestrune::SetUpdateServerHostForTesting(longHost.c_str());
+    Sim::SetLookupError(longHost, 11001);
+    FailingNew::FailNextAllocationOfAtLeast(longHost.size() + 16);
+    std::atomic<bool> ended{false};
+    std::thread check([&] {
+        Kestrune::UpdateCheckThread(nullptr);
+        ended = true;
+    });
+    // A bound on a hang, not a measure of speed: a check that ended did so at once.
+    for (int i = 0; i < 1000 && !ended; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool hung = !ended;
+    if (hung) Kestrune::ReleaseStatusLock(); // let the stuck guard finish
+    check.join();
+    Kestrune::SetUpdateServerHostForTesting(nullptr);
+    ASSERT_TRUE(FailingNew::ArmedFailureHappened());
+    EXPECT_FALSE(hung) << "the check kept the status lock after running out of memory";
+    EXPECT_EQ(Kind::Pending, Kestrune::ReadUpdateKind()) << "an aborted check has no result";
+    EXPECT_EQ("Caught a crash. Aborting update.", Status().log);
+    ExpectNetworkReleased();
+}
+
 TEST_F(UpdateCheck, NoDataForTheNameIsQuiet) {
     Sim::SetLookupError(Kestrune::UpdateServerHost(), 11004);
     RunCheck();
@@ -319,6 +347,17 @@ TEST_F(UpdateCheck, FreeEndsAThreadThatDoesNotFinishInThreeSeconds) {
     EXPECT_EQ(std::vector<uint32_t>{2}, Sim::TerminatedThreadExitCodes());
     EXPECT_EQ(0, Sim::RunningThreadCount());
     EXPECT_EQ(Kind::Pending, Kestrune::ReadUpdateKind()) << "an ended check has no result";
+}
+
+TEST_F(UpdateCheck, ABuildWithoutAServerStartsNothing) {
+    Kestrune::SetUpdateServerHostForTesting("");
+    Kestrune::StartUpdateCheck();
+    Kestrune::SetUpdateServerHostForTesting(nullptr);
+    EXPECT_EQ(nullptr, Kestrune::UpdateThreadHandle) << "no thread";
+    EXPECT_EQ(0, Sim::RunningThreadCount());
+    EXPECT_EQ(0, Sim::SocketsStartedCount()) << "no socket";
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(Kind::Pending, Kestrune::ReadUpdateKind()) << "nothing to tell the editor";
 }
 
 TEST_F(UpdateCheck, FreeWithoutAThreadReturnsAtOnce) {

@@ -228,6 +228,38 @@ TEST_F(Upgrade, PreSmartDataIsConvertedByteForByte) {
                            "their default settings, namely:\n\xE2\x80\xA2 Kind"}));
 }
 
+// A stored text that no entry can hold (65,536 bytes) is reset and named; the rest of
+// the old values are still taken over.
+TEST_F(Upgrade, AnOversizedPreSmartTextIsResetAndTheRestConverted) {
+    Define(R"json([
+      {"Type": "Editbox String", "Title": "Note", "DefaultState": "n"},
+      {"Type": "Editbox Number", "Title": "Count", "DefaultState": 1}
+    ])json");
+    const uint32_t size = 20 + 4 + 1 + 65536 + 1 + 4;
+    Bytes old(size, 0);
+    const auto put32 = [&](size_t at, uint32_t v) {
+        for (int b = 0; b < 4; ++b)
+            old[at + b] = uint8_t(v >> (8 * b));
+    };
+    put32(0, size); // extSizeBytes
+    put32(4, size); // extCapacityBytes
+    put32(8, 1);    // extVersion
+    put32(20, size); // preSmartSize
+    std::fill(old.begin() + 25, old.begin() + 25 + 65536, uint8_t('a'));
+    put32(25 + 65537, 42);
+    bool isNull = true;
+    const Bytes converted = Run(old, &isNull);
+    ASSERT_FALSE(isNull) << ::testing::PrintToString(Boxes());
+    const Bytes tail = {12, 0, 0, 0, 5, 0, 4, 'N', 'o', 't', 'e', 'n',
+                        16, 0, 0, 0, 6, 0, 5, 'C', 'o', 'u', 'n', 't', 0x2A, 0, 0, 0};
+    ASSERT_GE(converted.size(), tail.size());
+    EXPECT_EQ(Hex(Bytes(converted.end() - tail.size(), converted.end())), Hex(tail));
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                           "Upgraded properties - Quillmoth | Successfully copied 1 of Quillmoth "
+                           "object properties from ext version 1 to 2.\n\nAlso set 1 property to "
+                           "their default settings, namely:\n\xE2\x80\xA2 Note"}));
+}
+
 // The same old object cut short: preSmartSize and extSizeBytes both say where it ends.
 Bytes PreSmartCutTo(uint32_t size) {
     Bytes old(kPreSmartOld.begin(), kPreSmartOld.begin() + size);

@@ -17,6 +17,9 @@
 #                                 (default mfxhost-<Name>)
 #     [UNIT_TESTS <files...>]     Linux: GoogleTest sources run on the linked extension
 #     [WINE_TESTS <files...>])    Windows: GoogleTest sources run under Wine on <Name>.mfx
+#                                 (both get the session helpers, tests/support/session/, and
+#                                 EXTENSION_SOURCE_DIR and EXTENSION_MODULE "<Name>.mfx";
+#                                 the unit tests also EXTENSION_HOST_TOOL, built before them)
 #
 # It makes, from these alone (no per-extension export list or resource script):
 #   <Name>_extension   an object library: the sources and the generated seam (the
@@ -24,7 +27,10 @@
 #                      also the embedded definition and icon for the simulated OS
 #   <Name>             Windows: <Name>.mfx, exporting every function of host/exports.h by
 #                      its plain name, with the resources the host looks for
-#   HOST_TOOL          Linux: mfxhost for this extension, the module linked in
+#   HOST_TOOL          Linux: mfxhost for this extension, the module linked in (the
+#                      simulated OS cannot load a DLL); its name is in the global
+#                      property KESTRUNE_HOST_TOOL_<Name>
+# and appends <Name> to the global property KESTRUNE_MODULES, every extension of the build.
 #   unit_<name>, wine_<name>   the extension's own tests, when given
 include_guard(GLOBAL)
 
@@ -120,7 +126,6 @@ function(kestrune_add_extension name)
     set_property(TARGET ${name}_extension PROPERTY KESTRUNE_ICON ${KX_ICON})
     configure_file(${KESTRUNE_CMAKE_DIR}/extension.rc.in ${generated}/${name}.rc @ONLY)
     kestrune_add_module(${name} ${name} SETTINGS ${KX_SETTINGS})
-    set_property(GLOBAL APPEND PROPERTY KESTRUNE_MODULES ${name})
   else()
     # The simulated OS serves the embedded files as the linked module's resources.
     set(embedded ${generated}/${name}_resources.cpp)
@@ -135,22 +140,30 @@ function(kestrune_add_extension name)
     if(TARGET mfxhost_tool)
       add_executable(${KX_HOST_TOOL} ${KESTRUNE_CMAKE_DIR}/empty.cpp)
       target_link_libraries(${KX_HOST_TOOL} PRIVATE ${name}_extension ${KX_SETTINGS} mfxhost_tool)
+      set_property(GLOBAL PROPERTY KESTRUNE_HOST_TOOL_${name} ${KX_HOST_TOOL})
     endif()
   endif()
+  # Every extension of the build, for what runs on each (the tests validate each one).
+  set_property(GLOBAL APPEND PROPERTY KESTRUNE_MODULES ${name})
 
   if(KESTRUNE_TESTS AND KX_UNIT_TESTS AND NOT WIN32)
     add_executable(unit_${lower} ${KX_UNIT_TESTS})
     target_link_libraries(unit_${lower} PRIVATE ${name}_extension ${KX_SETTINGS} simhost
-                                                 kestrune_test_support
+                                                 kestrune_test_support kestrune_session
                                                  GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(unit_${lower} PRIVATE
-      EXTENSION_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+      EXTENSION_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" EXTENSION_MODULE="${name}.mfx")
+    # The unit tests may run the extension's own mfxhost, which lies beside them.
+    if(TARGET ${KX_HOST_TOOL})
+      add_dependencies(unit_${lower} ${KX_HOST_TOOL})
+      target_compile_definitions(unit_${lower} PRIVATE EXTENSION_HOST_TOOL="${KX_HOST_TOOL}")
+    endif()
     gtest_discover_tests(unit_${lower} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS unit)
   endif()
   if(KESTRUNE_TESTS AND KX_WINE_TESTS AND WIN32)
     add_executable(wine_${lower} ${KX_WINE_TESTS})
-    target_link_libraries(wine_${lower} PRIVATE wine_harness GTest::gtest GTest::gmock
-                                                 GTest::gtest_main)
+    target_link_libraries(wine_${lower} PRIVATE wine_harness kestrune_session GTest::gtest
+                                                 GTest::gmock GTest::gtest_main)
     target_compile_definitions(wine_${lower} PRIVATE
       EXTENSION_SOURCE_DIR="Z:${CMAKE_CURRENT_SOURCE_DIR}" EXTENSION_MODULE="${name}.mfx")
     target_link_options(wine_${lower} PRIVATE -static)

@@ -105,6 +105,8 @@ class SimRun {
     // The debugger's edit dialogs: the next one answers answer and, when that is 1,
     // writes value (integer) or text (cut to the buffer) back into the request.
     void ScriptEdit(int32_t answer, int32_t value, const std::u16string& text = u"");
+    // Forgets the answers no dialog has taken yet.
+    void ClearScriptedEdits() { scripts_.clear(); }
     struct EditSeen {
         bool text;            // the text dialog
         int32_t value;        // what the request held

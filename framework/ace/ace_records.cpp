@@ -1,6 +1,7 @@
 // ACEInfoRecord construction and the parameter-type tables.
 #include "framework/ace/ace_records.h"
 
+#include "framework/ace/ace_type_names.h"
 #include "framework/base/ascii_text.h"
 #include "framework/base/diagnostics.h"
 #include "framework/definition/sdk.h"
@@ -18,57 +19,7 @@ namespace {
 // Type names
 // ---------------------------------------------------------------------------------
 
-struct TypeName {
-    const char* name;
-    uint16_t code;
-    bool isFloat;
-};
-
-// Tried in this order, each against the whole name.
-constexpr TypeName kParamTypes[] = {
-    {"Text", 45, false},
-    {"String", 45, false},
-    {"Filename", 40, false},
-    {"File", 40, false},
-    {"Float", 22, true},
-    {"Integer", 22, false},
-    {"Unsigned Integer", 22, false},
-    {"Object", 1, false},
-    {"Time", 2, false},
-    {"Position", 8, false},
-    {"Create", 9, false},
-    {"SysCreate", 20, false},
-    {"Animation", 10, false},
-    {"Nop", 11, false},
-    {"Player", 12, false},
-    {"Every", 13, false},
-    {"Key", 14, false},
-    {"Speed", 15, false},
-    {"JoyDirection", 17, false},
-    {"Shoot", 18, false},
-    {"Zone", 19, false},
-    {"Comparison", 23, false},
-    {"StringComparison", 46, false},
-    {"Colour", 24, false},
-    {"Color", 24, false},
-    {"Frame", 26, false},
-    {"SampleLoop", 27, false},
-    {"MusicLoop", 28, false},
-    {"NewDirection", 29, false},
-    {"TextNumber", 30, false},
-    {"Click", 31, false},
-    {"Program", 33, false},
-};
-
-constexpr TypeName kExpParamTypes[] = {
-    {"Text", 3, false},    {"String", 3, false},           {"Float", 1, true},
-    {"Integer", 1, false}, {"Unsigned Integer", 1, false},
-};
-
-constexpr TypeName kExpReturnTypes[] = {
-    {"Integer", 0, false}, {"Short", 0, false},  {"Unsigned Integer", 0, false},
-    {"Text", 1, false},    {"String", 1, false}, {"Float", 2, false},
-};
+using TypeName = ACETypeName;
 
 template <size_t N> const TypeName* FindType(const TypeName (&table)[N], const char* name) {
     for (const TypeName& entry : table)
@@ -197,10 +148,9 @@ uint16_t ParamTypeCode(const char* name, bool* isFloat) {
         if (isFloat) *isFloat = type->isFloat;
         return type->code;
     }
-    static const char kCustom[] = "Custom";
-    if (StartsWithNoCase(name, kCustom))
+    if (StartsWithNoCase(name, kCustomParamPrefix))
         return static_cast<uint16_t>(
-            1000 + static_cast<int64_t>(ParseCustomNumber(name + sizeof kCustom - 1)));
+            1000 + static_cast<int64_t>(ParseCustomNumber(name + sizeof kCustomParamPrefix - 1)));
     ErrorBox(u"Kestrune Params error",
              u"Error reading parameter type \"%s\", couldn't match it to a Params value.",
              Utf8ToWide(name, std::char_traits<char>::length(name)));

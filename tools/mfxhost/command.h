@@ -33,12 +33,17 @@ struct Invocation {
     std::string modeName = "editor";
     SimHostOptions options;
     std::u16string modulePath;  // empty: ModuleExports::DefaultPath()
-    std::string definitionPath; // --definition: loaded as Quillmoth.json beside the module
+    std::string definitionPath; // --definition: loaded as the module's NAME.json beside it
     BoxAnswer answer = BoxAnswer::Default;
     // Put beside the module before it is loaded (the --definition file among them).
     std::vector<SimHostFile> files;
     // False: the command calls Initialize itself (after the load, before run).
     bool initialize = true;
+    // What SimHost::PrepareOs could not arrange for the mode (empty: all of it).
+    std::string osNote;
+    // False: the command works on files alone; no module is loaded (the session's
+    // module table is empty).
+    bool loadModule = true;
 };
 
 struct Command {
@@ -55,6 +60,10 @@ struct Command {
 
 // Prints "mfxhost: message", then the usage, on standard error; answers kExitUsage.
 int UsageError(const std::string& message);
+
+// After Initialize: true unless --definition named a file the module did not read (it
+// read its embedded definition, or another file), which is said on standard error.
+bool TookDefinition(Session& session);
 
 // The bytes of a file named on the command line; false when it cannot be read.
 bool ReadHostFile(const std::string& path, std::string& bytes);

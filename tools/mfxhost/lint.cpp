@@ -1,13 +1,19 @@
-// mfxhost lint FILE: for extension authors. Loads the module with FILE as its definition,
-// asks everything the editor asks (About, menus, every record, title and parameter
-// title) and lists each box the module would show the user, with where it came from;
-// JSON errors also as FILE:LINE:CHAR for editors that jump to them. Exit 1 on any box.
+// mfxhost lint FILE: for extension authors. Checks FILE as a definition (its shape, keys,
+// type names, menus, properties, defaults, language blocks; lint_*.cpp), then loads the
+// module with FILE as its definition, asks everything the editor asks (About, menus,
+// every record, title and parameter title, a new object) and places each box the module
+// shows at the element it is about. Every finding reads FILE:LINE:CHAR: error|warning:
+// for editors that jump to them; exit 1 on any error.
 #include "tools/mfxhost/boxes.h"
+#include "tools/mfxhost/lint_checks.h"
+#include "tools/mfxhost/lint_positions.h"
 #include "tools/mfxhost/session.h"
 #include "tools/mfxhost/text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace Mfxhost {
 
@@ -138,52 +144,195 @@ std::string Indented(const std::string& text) {
     return out;
 }
 
-int Lint(Session& session) {
+using LintChecks::Finding;
+using LintChecks::Severity;
+
+struct ParsedTree {
+    Kestrune::json_value* root = nullptr;
+    ~ParsedTree() { Kestrune::FreeJSON(root); }
+};
+
+// The boxes placed at findings: for each box, the finding it belongs to (or -1). A box
+// belongs to the first finding, in the block the module reads if it can, whose
+// expected words it holds; a box that follows from another (a later box of the same
+// request, holding none of those words) goes with that one.
+std::vector<int> PlaceBoxes(const std::vector<ShownBox>& boxes,
+                            const std::vector<Finding>& findings) {
+    std::vector<int> placed(boxes.size(), -1);
+    std::vector<bool> used(findings.size(), false);
+    int last = -1;
+    std::string lastDuring;
+    for (size_t b = 0; b < boxes.size(); ++b) {
+        const std::string text = Utf8(boxes[b].box.title) + "\n" + Utf8(boxes[b].box.text);
+        int found = -1;
+        for (int pass = 0; pass < 3 && found < 0; ++pass)
+            for (size_t f = 0; f < findings.size() && found < 0; ++f) {
+                const Finding& finding = findings[f];
+                bool holds = false;
+                for (const std::string& words : finding.boxes)
+                    holds = holds || text.find(words) != std::string::npos;
+                if (!holds) continue;
+                if (pass == 0 && (used[f] || !finding.inChosenBlock)) continue;
+                if (pass == 1 && used[f]) continue;
+                found = int(f);
+            }
+        if (found < 0 && last >= 0 && boxes[b].during == lastDuring) found = last;
+        if (found >= 0) {
+            used[size_t(found)] = true;
+            last = found;
+            lastDuring = boxes[b].during;
+        }
+        placed[b] = found;
+    }
+    return placed;
+}
+
+// The entry a request was about ("action 3": Actions[3] of the block the module reads),
+// with its position; "" when the request was about no entry.
+std::string EntryOfRequest(const Kestrune::json_value& root, const PositionTable& positions,
+                           const std::string& during, TextPosition& at) {
+    static const char* const kLists[][2] = {
+        {"action ", "Actions"}, {"condition ", "Conditions"}, {"expression ", "Expressions"}};
+    for (const auto& list : kLists) {
+        const size_t length = std::strlen(list[0]);
+        if (during.compare(0, length, list[0]) != 0) continue;
+        std::string name;
+        bool several = false;
+        const Kestrune::json_value* block = LintChecks::ChosenBlock(root, name, several);
+        if (!block) return "";
+        const int32_t id = std::atoi(during.c_str() + length);
+        const Kestrune::json_value& entry = (*block)[list[1]][id];
+        if (entry.type == Kestrune::json_none) return "";
+        at = positions.Value(entry);
+        return (several ? name + "." : "") + list[1] + "[" + std::to_string(id) + "]";
+    }
+    return "";
+}
+
+std::string Plural(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Line(const std::string& file, const TextPosition& at, Severity severity,
+                 const std::string& element, const std::string& message) {
+    return file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
+           (severity == Severity::Error ? "error: " : "warning: ") +
+           (element.empty() ? "" : element + ": ") + message + "\n";
+}
+
+// The module's own requests, as the editor makes them; the boxes they bring are
+// recorded. False when the module refused to load.
+// refused: the module did not take FILE (it read another definition).
+bool AskTheModule(Session& session, Host::RunObjectInfo& info, int& menuItems, bool& refused) {
     ModuleExports& m = session.module;
     Host::MainRecord* record = session.host.Record();
-    const std::string& file = session.invocation->definitionPath;
 
     SetBoxContext("load (Initialize)");
     const bool loaded = m.Initialize(record, session.host.QuietFlag()) == 0;
-    int menuItems = 0;
-    Host::RunObjectInfo info{};
-    if (loaded) {
-        // A definition that could not be read leaves the module on its embedded one.
-        KestruneLoadReport report{};
-        report.size = sizeof report;
-        if (m.Kestrune_GetLoadReport && m.Kestrune_GetLoadReport(&report) == 0 &&
-            report.definitionPath[0] == 0)
-            Err("mfxhost: note: the module did not take " + file +
-                " and read its embedded definition\n");
-        SetBoxContext("object information");
-        if (m.GetRunObjectInfos) m.GetRunObjectInfos(record, &info);
-        char16_t about[5][260];
-        if (m.GetObjInfos)
-            m.GetObjInfos(record, nullptr, about[0], about[1], about[2], about[3], about[4]);
-        if (m.GetHelpFileName) m.GetHelpFileName();
-        if (m.GetDependencies) m.GetDependencies();
-        menuItems += AskMenu("action menu", m.GetActionMenu, m.GetActionCodeFromMenu, session);
-        menuItems +=
-            AskMenu("condition menu", m.GetConditionMenu, m.GetConditionCodeFromMenu, session);
-        menuItems +=
-            AskMenu("expression menu", m.GetExpressionMenu, m.GetExpressionCodeFromMenu, session);
-        AskEntries("action", info.ActionCount, session);
-        AskEntries("condition", info.ConditionCount, session);
-        AskEntries("expression", info.ExpressionCount, session);
-        SetBoxContext("unload (Free)");
-        if (m.Free) m.Free(record);
+    // Findings about another definition than FILE would mislead.
+    if (!TookDefinition(session)) {
+        if (loaded && m.Free) m.Free(record);
+        refused = true;
+        return false;
+    }
+    if (!loaded) return false;
+    SetBoxContext("object information");
+    if (m.GetRunObjectInfos) m.GetRunObjectInfos(record, &info);
+    char16_t about[5][260];
+    if (m.GetObjInfos)
+        m.GetObjInfos(record, nullptr, about[0], about[1], about[2], about[3], about[4]);
+    if (m.GetHelpFileName) m.GetHelpFileName();
+    if (m.GetDependencies) m.GetDependencies();
+    menuItems += AskMenu("action menu", m.GetActionMenu, m.GetActionCodeFromMenu, session);
+    menuItems += AskMenu("condition menu", m.GetConditionMenu, m.GetConditionCodeFromMenu, session);
+    menuItems +=
+        AskMenu("expression menu", m.GetExpressionMenu, m.GetExpressionCodeFromMenu, session);
+    AskEntries("action", info.ActionCount, session);
+    AskEntries("condition", info.ConditionCount, session);
+    AskEntries("expression", info.ExpressionCount, session);
+    // A new object takes every property's default: the boxes of a bad default come here.
+    SetBoxContext("a new object (CreateObject)");
+    if (m.CreateObject) {
+        SimHost& host = session.host;
+        void* edPtr = host.NewEditData(info.EditDataSize < 20 ? 20 : info.EditDataSize);
+        m.CreateObject(record, nullptr, edPtr);
+        host.FreeEditData(host.CurrentEditData(edPtr));
+    }
+    SetBoxContext("unload (Free)");
+    if (m.Free) m.Free(record);
+    return true;
+}
+
+int Lint(Session& session) {
+    const std::string& file = session.invocation->definitionPath;
+
+    // The file as the reader sees it, checked before the module is asked.
+    std::string text;
+    ParsedTree tree;
+    std::unique_ptr<PositionTable> positions;
+    std::vector<Finding> findings;
+    if (ReadHostFile(file, text)) {
+        char message[256];
+        tree.root = Kestrune::ParseJSON(text.c_str(), text.size(), message, sizeof message);
+        if (tree.root) {
+            positions = std::make_unique<PositionTable>(text, tree.root);
+            findings = LintChecks::CheckDefinition(*tree.root, *positions);
+        }
     }
 
+    Host::RunObjectInfo info{};
+    int menuItems = 0;
+    bool refused = false;
+    const bool loaded = AskTheModule(session, info, menuItems, refused);
+    if (refused) return kExitUsage;
     const std::vector<ShownBox> boxes = TakeShownBoxes();
-    if (loaded && boxes.empty()) {
-        Out(file + ": no problems: " + std::to_string(info.ActionCount) + " actions, " +
+    const std::vector<int> placed = PlaceBoxes(boxes, findings);
+
+    size_t errors = 0, warnings = 0;
+    for (size_t f = 0; f < findings.size(); ++f) {
+        const Finding& finding = findings[f];
+        std::string message = finding.message;
+        std::vector<std::string> titles;
+        for (size_t b = 0; b < boxes.size(); ++b) {
+            const std::string title = Utf8(boxes[b].box.title);
+            if (placed[b] == int(f) &&
+                std::find(titles.begin(), titles.end(), title) == titles.end())
+                titles.push_back(title);
+        }
+        for (size_t t = 0; t < titles.size(); ++t)
+            message += (t == 0 ? " [the module shows \"" : ", \"") + titles[t] + "\"" +
+                       (t + 1 == titles.size() ? "]" : "");
+        (finding.severity == Severity::Error ? errors : warnings) += 1;
+        Out(Line(file, finding.at, finding.severity, finding.element, message));
+    }
+    for (size_t b = 0; b < boxes.size(); ++b) {
+        if (placed[b] >= 0) continue;
+        ++errors;
+        const std::string syntax = JsonPosition(file, Utf8(boxes[b].box.text));
+        if (!syntax.empty()) {
+            Out(syntax);
+            continue;
+        }
+        std::string first = Utf8(boxes[b].box.text);
+        first = first.substr(0, first.find('\n'));
+        TextPosition at;
+        const std::string element =
+            tree.root ? EntryOfRequest(*tree.root, *positions, boxes[b].during, at) : "";
+        Out(Line(file, at, Severity::Error, element,
+                 "the module shows \"" + Utf8(boxes[b].box.title) + "\" at " + boxes[b].during +
+                     ": " + first));
+    }
+
+    if (loaded && errors == 0 && boxes.empty()) {
+        Out(file + ": " +
+            (warnings ? "no errors, " + Plural(warnings, "warning", "warnings")
+                      : std::string("no problems")) +
+            ": " + std::to_string(info.ActionCount) + " actions, " +
             std::to_string(info.ConditionCount) + " conditions, " +
             std::to_string(info.ExpressionCount) + " expressions, " + std::to_string(menuItems) +
             " menu items\n");
         return kExitSuccess;
     }
-    for (const ShownBox& shown : boxes)
-        Out(JsonPosition(file, Utf8(shown.box.text)));
     std::string during;
     for (const ShownBox& shown : boxes) {
         if (shown.during != during) {
@@ -192,18 +341,20 @@ int Lint(Session& session) {
         }
         Out(Indented(BoxText(shown.box, shown.answer)));
     }
-    Out(file + ": " + std::to_string(boxes.size()) + (boxes.size() == 1 ? " box" : " boxes") +
-        (loaded ? "" : "; the module refused to load") + "\n");
-    return kExitModuleFailure;
+    std::string summary = Plural(errors, "error", "errors");
+    if (warnings) summary += ", " + Plural(warnings, "warning", "warnings");
+    if (!boxes.empty()) summary += "; " + Plural(boxes.size(), "box", "boxes");
+    Out(file + ": " + summary + (loaded ? "" : "; the module refused to load") + "\n");
+    return errors || !loaded ? kExitModuleFailure : kExitSuccess;
 }
 
 } // namespace
 
 extern const Command kCommand_lint = {
     "lint", "lint FILE",
-    "for extension authors: load the module with FILE as its definition, ask\n"
-    "everything the editor asks and list every box the user would see (JSON\n"
-    "errors also as FILE:LINE:CHAR); exit 1 when there is any",
+    "for extension authors: check FILE as a definition, load the module with it,\n"
+    "ask everything the editor asks and place every box the user would see; each\n"
+    "finding as FILE:LINE:CHAR: error|warning: ELEMENT: text; exit 1 on an error",
     &PrepareLint, &Lint};
 
 } // namespace Mfxhost

@@ -1,10 +1,13 @@
-// mfxhost: the command-line host. Loads Quillmoth (linked in on Linux, Quillmoth.mfx
-// beside mfxhost.exe under Wine), initialises it with a simulated host in the chosen
-// mode and runs one command on it (see command.h).
+// mfxhost: the command-line host. Loads a module on the framework (linked in on Linux,
+// one program per extension; any .mfx by path under Wine), initialises it with a
+// simulated host in the chosen mode and runs one command on it (see command.h).
 #include "tools/mfxhost/boxes.h"
 #include "tools/mfxhost/command.h"
 #include "tools/mfxhost/session.h"
+#include "tools/mfxhost/staging_check.h"
 #include "tools/mfxhost/text.h"
+
+#include "platform/os.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +27,9 @@ namespace Mfxhost {
     X(lint) \
     X(create) X(props) X(set) X(check) \
     X(upgrade) \
-    X(run)
+    X(run) \
+    X(validate) \
+    X(new)
 // clang-format on
 
 #define MFXHOST_DECLARE(name) extern const Command kCommand_##name;
@@ -44,15 +49,22 @@ const char kOptions[] =
     "  --language 1033|1036|1041     the editor's interface language (English,\n"
     "                                French, Japanese)\n"
     "  --module PATH                 the module to load (default: beside mfxhost)\n"
-    "  --definition FILE             load FILE as the Quillmoth.json beside the module\n"
-    "                                (Windows: in a temporary copy of the module's\n"
-    "                                folder, so no file of yours is written)\n"
+    "  --definition FILE             load FILE as the module's own definition, the\n"
+    "                                NAME.json beside NAME.mfx (Windows: in a temporary\n"
+    "                                copy of the module's folder, so no file of yours is\n"
+    "                                written); exit 2 when the module did not read it\n"
     "  --answer yes|no               answer message boxes that ask: yes goes ahead (Yes,\n"
     "                                OK, Retry), no holds back (No, Cancel); without it\n"
     "                                a box gets its default button\n"
     "  -h, --help                    this text\n"
     "\n"
     "Message boxes are printed on standard error as they appear, with their answer.\n"
+    "\n"
+    "modules: mfxhost.exe (Windows, under Wine) loads any module built on the framework\n"
+    "by its path. The Linux build simulates the OS, so it cannot load a DLL: each\n"
+    "extension's build makes its own program with the module linked in, mfxhost-NAME\n"
+    "(Quillmoth's is plain mfxhost); --module then names that module, by any folder.\n"
+    "\n"
     "exit codes: 0 success, 1 a failure the module reported, 2 bad usage\n";
 
 std::string Usage() {
@@ -132,6 +144,54 @@ int ParseArguments(const std::vector<std::string>& args, Invocation& invocation)
     return kContinue;
 }
 
+// The module to load: --module's path, or the default. The linked build holds one
+// module: a path naming it by its file name (in any folder) loads it, another is refused
+// with the program that has it.
+int ResolveModulePath(const std::u16string& asked, std::u16string& path) {
+    path = asked.empty() ? ModuleExports::DefaultPath() : asked;
+    if (asked.empty() || !gLinkedPlatform || !gLinkedPlatform->modulePath) return kContinue;
+    const std::u16string linked = gLinkedPlatform->modulePath();
+    if (PathKey(FileNameOf(asked)) == PathKey(FileNameOf(linked))) {
+        path = linked;
+        return kContinue;
+    }
+    std::u16string name = FileNameOf(asked);
+    const size_t dot = name.rfind(u'.');
+    if (dot != std::u16string::npos && dot > 0) name.resize(dot);
+    Err("mfxhost: this program has " + Utf8(FileNameOf(linked)) +
+        " linked in and loads no other module; on Linux each extension's build makes its own "
+        "host: mfxhost-" +
+        Utf8(name) + "\n");
+    return kExitUsage;
+}
+
+} // namespace
+
+bool TookDefinition(Session& session) {
+    const Invocation* invocation = session.invocation;
+    if (!invocation || invocation->definitionPath.empty()) return true;
+    const std::string& file = invocation->definitionPath;
+    ModuleExports& m = session.module;
+    KestruneLoadReport report{};
+    report.size = sizeof report;
+    if (!m.Kestrune_GetLoadReport || m.Kestrune_GetLoadReport(&report) != 0) {
+        Err("mfxhost: the module gives no load report, so whether it read " + file +
+            " cannot be told; refusing\n");
+        return false;
+    }
+    report.definitionPath[sizeof report.definitionPath / sizeof(char16_t) - 1] = 0;
+    char16_t own[1024] = {};
+    const uint32_t length = Os::ModuleFileName(m.module, own, 1024);
+    const std::string wrong =
+        DefinitionMismatch(std::u16string(own, length < 1024 ? length : 0), report.definitionPath);
+    if (wrong.empty()) return true;
+    Err("mfxhost: the module did not take " + file + ": " + wrong +
+        "; nothing it answered would be about your file\n");
+    return false;
+}
+
+namespace {
+
 int Run(const std::vector<std::string>& args) {
     Invocation invocation;
     const int parsed = ParseArguments(args, invocation);
@@ -145,19 +205,27 @@ int Run(const std::vector<std::string>& args) {
         return UsageError(std::string(command->name) + " takes no argument \"" +
                           invocation.args[0] + "\"");
     }
+    if (!invocation.loadModule) {
+        ModuleExports none;
+        SimHost host(invocation.options);
+        Session session{none, host, invocation.modeName, &invocation};
+        return command->run(session);
+    }
+    std::u16string modulePath;
+    const int found = ResolveModulePath(invocation.modulePath, modulePath);
+    if (found != kContinue) return found;
     if (!invocation.definitionPath.empty()) {
         std::string bytes;
         if (!ReadHostFile(invocation.definitionPath, bytes))
             return UsageError("cannot read the definition " + invocation.definitionPath);
-        invocation.files.push_back(SimHostFile{u"Quillmoth.json", bytes});
+        invocation.files.push_back(SimHostFile{DefinitionFileName(modulePath), bytes});
     }
 
     SimHost host(invocation.options);
     const std::string note = host.PrepareOs();
     if (!note.empty()) Err("mfxhost: note: " + note + "\n");
+    invocation.osNote = note;
 
-    std::u16string modulePath =
-        invocation.modulePath.empty() ? ModuleExports::DefaultPath() : invocation.modulePath;
     StagedModule staged;
     std::string error;
     modulePath = staged.Stage(modulePath, invocation.files, error);
@@ -173,9 +241,9 @@ int Run(const std::vector<std::string>& args) {
             (module.missing.empty() ? "" : " (it has no Initialize export)") + "\n");
         // The two ways this goes wrong: files not beside the program, or (Linux) the
         // registration of the linked module left out of the link.
-        Err("mfxhost: under Wine, Quillmoth.mfx and mmfs2.dll sit beside mfxhost.exe; the Linux "
-            "build registers the linked module from simhost/linked (link with "
-            "-Wl,--undefined=SimHostLinkedModule)\n");
+        Err("mfxhost: under Wine, the module and mmfs2.dll sit beside each other (or beside "
+            "mfxhost.exe); the Linux build registers the linked module from simhost/linked (link "
+            "with -Wl,--undefined=SimHostLinkedModule)\n");
         return kExitModuleFailure;
     }
     for (const std::string& name : module.missing)
@@ -190,6 +258,11 @@ int Run(const std::vector<std::string>& args) {
         if (module.Initialize(host.Record(), host.QuietFlag()) != 0) {
             Err("mfxhost: Initialize failed\n");
             result = kExitModuleFailure;
+        } else if (!TookDefinition(session)) {
+            // Loaded all the same: Free ends what Initialize started (its update check).
+            SetBoxContext("Free");
+            if (module.Free) module.Free(host.Record());
+            result = kExitUsage;
         }
     }
     if (result == kExitSuccess) {

@@ -1,13 +1,20 @@
-// mfxhost run: a frame with one Quillmoth object, as a Windows run of an application
-// drives it. Every action is run with sample parameters, every condition and every
-// expression is evaluated, and each answer is printed with the result flags the module
-// set; a message box the module shows is printed with the call that caused it.
+// mfxhost run [EDITDATA] [--script FILE]: a frame with one object, as a Windows run of an
+// application drives it, created from the saved properties when given. Without a script
+// every action is run with sample parameters, every condition and every expression is
+// evaluated; with one, its calls are made in order with their values (run_script.h).
+// Each answer is printed with the result flags the module set; a message box the module
+// shows is printed under the call that caused it.
 #include "simhost/run_host.h"
 #include "tools/mfxhost/boxes.h"
+#include "tools/mfxhost/editdata_file.h"
+#include "tools/mfxhost/run_script.h"
 #include "tools/mfxhost/session.h"
 #include "tools/mfxhost/text.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -99,6 +106,256 @@ std::string ResultText(int32_t result, uint16_t flags) {
     return std::to_string(result);
 }
 
+std::string gEditDataPath;
+std::string gScriptPath;
+bool gHasScript = false;
+std::vector<ScriptLine> gScript;
+
+int PrepareRun(Invocation& invocation) {
+    const std::vector<std::string>& args = invocation.args;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--script") {
+            if (i + 1 >= args.size()) return UsageError("--script needs a file");
+            if (gHasScript) return UsageError("run takes one --script");
+            gScriptPath = args[++i];
+            gHasScript = true;
+        } else if (!args[i].empty() && args[i][0] == '-') {
+            return UsageError("run has no option \"" + args[i] + "\"");
+        } else if (gEditDataPath.empty()) {
+            gEditDataPath = args[i];
+        } else {
+            return UsageError("run takes one EDITDATA file, not also \"" + args[i] + "\"");
+        }
+    }
+    if (gHasScript) {
+        std::string text, error;
+        if (!ReadHostFile(gScriptPath, text)) return UsageError("cannot read " + gScriptPath);
+        if (!ParseRunScript(text, gScript, error)) {
+            Err("mfxhost: " + gScriptPath + ":" + error + "\n");
+            return kExitUsage;
+        }
+    }
+    return kContinue;
+}
+
+bool ParseInteger(const std::string& text, int32_t& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(text.c_str(), &end, 0);
+    if (*end || errno || parsed < INT32_MIN || parsed > UINT32_MAX) return false;
+    value = int32_t(uint32_t(parsed));
+    return true;
+}
+
+bool ParseFloat(const std::string& text, float& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtof(text.c_str(), &end);
+    return !*end && errno == 0;
+}
+
+bool IsTextCode(uint16_t code) {
+    return code == 40 || code == 45 || code == 46;
+}
+
+std::string Shown(const ScriptValue& value) {
+    return value.quoted ? "\"" + value.text + "\"" : value.text;
+}
+
+// One script line's parameters as the host would pass them; false with a reason.
+bool EventParameters(const void* record, const ScriptLine& line, std::vector<SimParam>& params,
+                     std::string& error) {
+    const uint16_t floatFlags = Word(record, -1);
+    const uint16_t count = Word(record, 2);
+    if (line.values.size() != count) {
+        error = line.verb + " " + std::to_string(line.id) + " takes " + std::to_string(count) +
+                (count == 1 ? " parameter, " : " parameters, ") +
+                std::to_string(line.values.size()) + " given";
+        return false;
+    }
+    for (uint16_t p = 0; p < count; ++p) {
+        const uint16_t code = Word(record, 3 + p);
+        const ScriptValue& value = line.values[p];
+        int32_t number = 0;
+        float real = 0;
+        if (IsTextCode(code)) {
+            params.push_back(SimParam::Text(Utf16(value.text), code));
+        } else if (code == 22 && ((floatFlags >> p) & 1)) {
+            if (value.quoted || !ParseFloat(value.text, real)) {
+                error = "parameter " + std::to_string(p + 1) + " is a float, not " + Shown(value);
+                return false;
+            }
+            params.push_back(SimParam::Float(real));
+        } else {
+            if (value.quoted || !ParseInteger(value.text, number)) {
+                error = "parameter " + std::to_string(p + 1) + " is a number (" +
+                        ParamCodeName(code, false) + "), not " + Shown(value);
+                return false;
+            }
+            params.push_back(code == 1    ? SimParam::Object(int16_t(number))
+                             : code == 29 ? SimParam::Direction(uint32_t(number))
+                                          : SimParam::Integer(number, code));
+        }
+    }
+    return true;
+}
+
+bool ExpressionParameters(const void* record, const ScriptLine& line,
+                          std::vector<SimExpParam>& params, std::string& error) {
+    const uint16_t floatFlags = Word(record, -1);
+    const uint16_t count = Word(record, 2);
+    if (line.values.size() != count) {
+        error = "expression " + std::to_string(line.id) + " takes " + std::to_string(count) +
+                (count == 1 ? " parameter, " : " parameters, ") +
+                std::to_string(line.values.size()) + " given";
+        return false;
+    }
+    for (uint16_t p = 0; p < count; ++p) {
+        const uint16_t code = Word(record, 3 + p);
+        const ScriptValue& value = line.values[p];
+        int32_t number = 0;
+        float real = 0;
+        if (code == 3) {
+            params.push_back(SimExpParam::Text(Utf16(value.text)));
+        } else if ((floatFlags >> p) & 1) {
+            if (value.quoted || !ParseFloat(value.text, real)) {
+                error = "parameter " + std::to_string(p + 1) + " is a float, not " + Shown(value);
+                return false;
+            }
+            params.push_back(SimExpParam::Float(real));
+        } else {
+            if (value.quoted || !ParseInteger(value.text, number)) {
+                error =
+                    "parameter " + std::to_string(p + 1) + " is an integer, not " + Shown(value);
+                return false;
+            }
+            params.push_back(SimExpParam::Integer(number));
+        }
+    }
+    return true;
+}
+
+std::string Values(const ScriptLine& line) {
+    std::string shown;
+    for (const ScriptValue& value : line.values)
+        shown += (shown.empty() ? "" : ", ") + Shown(value);
+    return "(" + shown + ")";
+}
+
+std::string DebugText(ModuleExports& m, Host::RunData* rd, int id) {
+    // The host's item buffer is 256 characters; a little more shows an overrun.
+    char16_t buffer[300] = {};
+    m.GetDebugItem(buffer, rd, id);
+    buffer[299] = 0;
+    return "\"" + Utf8(buffer) + "\"";
+}
+
+// The script's calls in order. Answers kExitUsage at a line the module's tables cannot
+// take (an ID past the end, the wrong number or kind of values), else kExitSuccess.
+int RunScript(Session& session, SimRun& run, const Host::RunObjectInfo& info, Host::RunData* rd) {
+    ModuleExports& m = session.module;
+    Host::MainRecord* record = session.host.Record();
+    for (const ScriptLine& line : gScript) {
+        const std::string at = PadLeft(std::to_string(line.line), 4) + "  ";
+        const auto refuse = [&](const std::string& reason) {
+            Err("mfxhost: " + gScriptPath + ":" + std::to_string(line.line) + ": " + reason + "\n");
+            return kExitUsage;
+        };
+        SetBoxContext("line " + std::to_string(line.line));
+        if (line.verb == "action" || line.verb == "condition") {
+            const bool action = line.verb == "action";
+            const int count = action ? info.ActionCount : info.ConditionCount;
+            if (line.id >= count)
+                return refuse(line.verb + " " + std::to_string(line.id) + ": the module has " +
+                              std::to_string(count) + " " + line.verb + "s");
+            auto infos = action ? m.GetActionInfos : m.GetConditionInfos;
+            const void* entry = infos ? infos(record, int16_t(line.id)) : nullptr;
+            if (!entry) return refuse(line.verb + " " + std::to_string(line.id) + " has no record");
+            std::vector<SimParam> params;
+            std::string error;
+            if (!EventParameters(entry, line, params, error)) return refuse(error);
+            const std::string title =
+                Title(action ? m.GetActionString : m.GetConditionString, session, line.id);
+            rd->ResultFlags = 0;
+            std::string result;
+            if (action) {
+                run.CallAction(info, rd, line.id, params);
+                result = "done";
+            } else {
+                const int32_t answer = run.CallCondition(info, rd, line.id, params);
+                result =
+                    std::string(answer ? "true" : "false") + " (" + std::to_string(answer) + ")";
+            }
+            Out(at + line.verb + " " + std::to_string(line.id) + " " + title + " " + Values(line) +
+                " -> " + result + "   flags " + FlagsText(rd->ResultFlags) + "\n");
+        } else if (line.verb == "expression") {
+            if (line.id >= info.ExpressionCount)
+                return refuse("expression " + std::to_string(line.id) + ": the module has " +
+                              std::to_string(info.ExpressionCount) + " expressions");
+            const void* entry =
+                m.GetExpressionInfos ? m.GetExpressionInfos(record, int16_t(line.id)) : nullptr;
+            if (!entry) return refuse("expression " + std::to_string(line.id) + " has no record");
+            std::vector<SimExpParam> params;
+            std::string error;
+            if (!ExpressionParameters(entry, line, params, error)) return refuse(error);
+            const int32_t result = run.CallExpression(info, rd, line.id, params);
+            Out(at + "expression " + std::to_string(line.id) + " " +
+                Title(m.GetExpressionTitle, session, line.id) + Values(line).substr(1) + " -> " +
+                ResultText(result, rd->ResultFlags) + "   flags " + FlagsText(rd->ResultFlags) +
+                "\n");
+        } else if (line.verb == "handle" || line.verb == "pause" || line.verb == "continue") {
+            auto call = line.verb == "handle"  ? m.HandleRunObject
+                        : line.verb == "pause" ? m.PauseRunObject
+                                               : m.ContinueRunObject;
+            if (!call) return refuse("the module does not export the " + line.verb + " call");
+            Out(at + line.verb + " -> " + std::to_string(call(rd)) + "\n");
+        } else if (line.what == "tree") {
+            const uint16_t* tree = m.GetDebugTree ? m.GetDebugTree(rd) : nullptr;
+            std::vector<int> items;
+            while (tree && items.size() < 129 && tree[items.size()] != 0xFFFF)
+                items.push_back(tree[items.size()]);
+            Out(at + "debug tree -> " +
+                (items.empty() ? "no items" : std::to_string(items.size()) + " items") + "\n");
+            PrintBoxes();
+            for (int id : items) {
+                if (m.GetDebugItem)
+                    Out("        item " + std::to_string(id) + "  " + DebugText(m, rd, id) + "\n");
+                PrintBoxes();
+            }
+            continue;
+        } else if (line.what == "item") {
+            if (!m.GetDebugItem) return refuse("the module does not export GetDebugItem");
+            Out(at + "debug item " + std::to_string(line.id) + " -> " + DebugText(m, rd, line.id) +
+                "\n");
+        } else { // debug edit
+            if (!m.EditDebugItem || !m.GetDebugItem)
+                return refuse("the module does not export EditDebugItem and GetDebugItem");
+            const ScriptValue& value = line.values[0];
+            const bool cancel = !value.quoted && value.text == "cancel";
+            int32_t number = 0;
+            ParseInteger(value.text, number);
+            run.ScriptEdit(cancel ? 2 : 1, number, Utf16(value.text));
+            const size_t before = run.Edits().size();
+            m.EditDebugItem(rd, line.id);
+            std::string dialog = "no dialog";
+            if (run.Edits().size() > before) {
+                const SimRun::EditSeen& seen = run.Edits().back();
+                dialog = seen.text ? "text dialog showed \"" + Utf8(seen.shown) + "\""
+                                   : "number dialog showed " + std::to_string(seen.value);
+                dialog += cancel ? ", cancelled" : ", answered " + Shown(value);
+            } else {
+                run.ClearScriptedEdits(); // not taken: a later dialog is not this line's
+            }
+            Out(at + "debug edit " + std::to_string(line.id) + " -> " + dialog + "; item now " +
+                DebugText(m, rd, line.id) + "\n");
+        }
+        PrintBoxes();
+    }
+    return kExitSuccess;
+}
+
 } // namespace
 
 int RunSession(Session& session) {
@@ -113,22 +370,43 @@ int RunSession(Session& session) {
         Err("mfxhost: the module gave no action, condition or expression tables\n");
         return kExitModuleFailure;
     }
+    void* edPtr = nullptr;
+    if (!gEditDataPath.empty()) {
+        std::string error;
+        edPtr = LoadEditDataFile(session.host, gEditDataPath, error);
+        if (!edPtr) {
+            Err("mfxhost: " + error + "\n");
+            return kExitUsage;
+        }
+    }
     SimRun run(session.host.Record());
     Host::RunData* rd = run.NewRunData(info.ObjectFlags);
-    const uint32_t size =
-        m.GetRunObjectDataSize ? m.GetRunObjectDataSize(run.Header(), nullptr) : 0;
+    const uint32_t size = m.GetRunObjectDataSize ? m.GetRunObjectDataSize(run.Header(), edPtr) : 0;
     // Boxes are printed under the call that showed them rather than as they come.
     TakeShownBoxes();
     SetBoxesQuiet(true);
     SetBoxContext("CreateRunObject");
-    m.CreateRunObject(rd, nullptr, nullptr);
-    Out("A frame with one object (" + session.modeName + ")\n");
+    m.CreateRunObject(rd, edPtr, nullptr);
+    Out("A frame with one object (" + session.modeName + ")" +
+        (edPtr ? ", its properties from " + gEditDataPath : std::string()) + "\n");
     Out("  run data " + std::to_string(size) + " bytes   object flags " + Hex(info.ObjectFlags, 4) +
         "   extension " + (rd->Extension ? "created" : "missing") + "\n");
     PrintBoxes();
     if (!rd->Extension) {
         SetBoxesQuiet(false);
+        if (edPtr) session.host.FreeEditData(edPtr);
         return kExitModuleFailure;
+    }
+    if (gHasScript) {
+        Out("\n");
+        const int scripted = RunScript(session, run, info, rd);
+        SetBoxContext("DestroyRunObject");
+        m.DestroyRunObject(rd, 0);
+        PrintBoxes();
+        SetBoxesQuiet(false);
+        if (edPtr) session.host.FreeEditData(edPtr);
+        if (scripted != kExitSuccess) return scripted;
+        return boxesShown ? kExitModuleFailure : kExitSuccess;
     }
     if (m.HandleRunObject && m.PauseRunObject && m.ContinueRunObject)
         Out("  handle " + std::to_string(m.HandleRunObject(rd)) + "   pause " +
@@ -203,15 +481,25 @@ int RunSession(Session& session) {
     m.DestroyRunObject(rd, 0);
     PrintBoxes();
     SetBoxesQuiet(false);
+    if (edPtr) session.host.FreeEditData(edPtr);
     // Every box is a fault the module reported.
     return boxesShown ? kExitModuleFailure : kExitSuccess;
 }
 
 extern const Command kCommand_run = {
-    "run", "run",
-    "a frame with one object, as a Windows run drives it: every action run,\n"
-    "every condition and every expression result with its result flags, and\n"
-    "any box under the call that showed it; exit 1 when there is any",
-    nullptr, &RunSession};
+    "run", "run [EDITDATA] [--script FILE]",
+    "a frame with one object, as a Windows run drives it, made from the saved\n"
+    "EDITDATA's properties when given: every action run, every condition and\n"
+    "every expression result with its result flags, and any box under the call\n"
+    "that showed it; exit 1 when there is any. FILE: one call per line, each\n"
+    "printed with its result and flags:\n"
+    "  action ID [VALUE...]      condition ID [VALUE...]\n"
+    "  expression ID [VALUE...]  handle | pause | continue\n"
+    "  debug tree                debug item ID\n"
+    "  debug edit ID VALUE|cancel\n"
+    "  # a comment\n"
+    "VALUE: 42, -7, 0x1F, 1.5, \"a text\" or a bare word, passed as the\n"
+    "parameter's type asks; exit 2 at a line the module's tables cannot take",
+    &PrepareRun, &RunSession};
 
 } // namespace Mfxhost

@@ -26,13 +26,41 @@ TEST_F(Lint, CleanDefinitionsGiveOneLineOfCounts) {
     } cases[] = {
         {"the module's own", ReadAll(QUILLMOTH_SOURCE_DIR "/extensions/quillmoth/Quillmoth.json"),
          "12 actions, 13 conditions, 42 expressions, 65 menu items"},
-        {"a small one", Block(R"("Actions": [{"Title": "Act %0", "Parameters": [["Text", "What"]]}],
+        {"a small one", Block(R"("Actions": [{"Title": "Act %0", "Parameters": [["Text", "What"]]},
+                              {"Title": "Act 2"}],
                   "Conditions": [{"Title": "Cond"}],
-                  "Expressions": [{"Title": "Exp$(", "Returns": "Text"}],
-                  "ActionMenu": [[0, "a"], "---", ["Sub", [0, "again"]]],
+                  "Expressions": [{"Title": "Exp$(", "Returns": "Text", "Unlisted": true}],
+                  "ActionMenu": [[0, "a"], "---", ["Sub", [1, "b"]]],
                   "ConditionMenu": [[0, "c"]], "ExpressionMenu": [])"),
-         "1 actions, 1 conditions, 1 expressions, 3 menu items"},
+         "2 actions, 1 conditions, 1 expressions, 3 menu items"},
         {"nothing in it", Block(""), "0 actions, 0 conditions, 0 expressions, 0 menu items"},
+        // Each usable property type with the keys it reads and a default it takes.
+        {"every property type", Block(R"("Properties": [
+  {"Type": "Text", "Title": "Note", "DefaultState": "Hello"},
+  {"Type": "Folder", "Title": "F"},
+  {"Type": "Edit button", "Title": "Btn", "DefaultState": "Press"},
+  {"Type": "Editbox String", "Title": "S", "DefaultState": "x", "Case": "Upper", "Password": true, "MaxLength": 10},
+  {"Type": "Editbox Number", "Title": "N", "DefaultState": 3},
+  {"Type": "Combo Box", "Title": "C", "Items": ["a", "b"], "DefaultState": "b"},
+  {"Type": "Size", "Title": "Sz", "DefaultState": [10, 20], "PresetSizes": [[640, 480]]},
+  {"Type": "Color", "Title": "Col", "DefaultState": 255},
+  {"Type": "Checkbox", "Title": "Cb", "DefaultState": true},
+  {"Type": "Edit slider", "Title": "Sl", "DefaultState": 3, "Minimum": 0, "Maximum": 5},
+  {"Type": "FolderEnd"},
+  {"Type": "Edit direction", "Title": "Dir", "DefaultState": 8},
+  {"Type": "Group", "Title": "G"},
+  {"Type": "Editbox File", "Title": "File", "DefaultState": "a.txt"},
+  {"Type": "Editbox Image File", "Title": "Img", "DefaultState": ""},
+  {"Type": "Combo Box Button", "Title": "CBtn", "Items": ["x"], "DefaultState": "x"},
+  {"Type": "Editbox Float", "Title": "Fl", "DefaultState": 1.5},
+  {"Type": "Editbox String Multiline", "Title": "ML", "DefaultState": "a\nb", "MaxLength": 100},
+  {"Type": "Image List", "Title": "IL", "MaxNumImages": 4, "ImageSize": [32, 32], "AllowEmpty": true},
+  {"Type": "Combo Box Icons", "Title": "CI", "Items": ["i"], "DefaultState": "i"},
+  {"Type": "URL button", "Title": "Site"},
+  {"Type": "Editbox Folder", "Title": "Dirname", "DefaultState": "C:\\"},
+  {"Type": "Edit spin float", "Title": "SF", "DefaultState": 0.5, "CheckboxDefaultState": false}
+ ])"),
+         "0 actions, 0 conditions, 0 expressions, 0 menu items"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,27 +88,32 @@ TEST_F(Lint, ProblemsAreListedWithWhereTheyCameFrom) {
          "at load (Initialize):\n  [message box, error icon] Error parsing JSON - Quillmoth\n"
          "      JSON file for Quillmoth couldn't be parsed:\n"
          "      Line 3, char 3: Expected , before \"\n      [OK]  → OK\n",
-         ": 1 box; the module refused to load"},
+         ": 1 error; 1 box; the module refused to load"},
         // The reader counts line 1 from 0; the editor's column is one more.
         {"a stray comma on line 1", "{\"a\": [,]}", ":1:8: error: Unexpected , when seeking value",
-         "Line 1, char 7: Unexpected , when seeking value", ": 1 box; the module refused to load"},
+         "Line 1, char 7: Unexpected , when seeking value",
+         ": 1 error; 1 box; the module refused to load"},
         {"a string cut short", "{\"a\": \"abc", ":1:11: error: Unexpected EOF in string",
-         "Unexpected EOF in string (at line 1, char 10)", ": 1 box; the module refused to load"},
+         "Unexpected EOF in string (at line 1, char 10)",
+         ": 1 error; 1 box; the module refused to load"},
         {"a bad escape", "{\"a\": \"\\u12x4\"}", ":1:12: error: Invalid character value `u`",
-         "(at line 1, char 11)", ": 1 box; the module refused to load"},
+         "(at line 1, char 11)", ": 1 error; 1 box; the module refused to load"},
         {"an empty file", "",
          ":1:1: error: Unrecognised start; not a UTF-8 BOM or brace. Is the JSON not in UTF-8 "
          "encoding?",
-         "Line 1, char 0:", ": 1 box; the module refused to load"},
-        // Valid JSON the framework cannot use: the module loads and says why per entry.
-        {"unknown types", Block(R"("Actions": [{"Title": "A", "Parameters": [["Textt", "What"]]}],
-                  "Expressions": [{"Title": "E$(", "Returns": "Strin"}])"),
-         "at load (Initialize):",
+         "Line 1, char 0:", ": 1 error; 1 box; the module refused to load"},
+        // Valid JSON the framework cannot use: the module loads and says why per entry;
+        // each box comes first at the element it is about.
+        {"unknown types",
+         Block(R"("Actions": [{"Title": "A", "Parameters": [["Textt", "What"]], "Unlisted": true}],
+                  "Expressions": [{"Title": "E$(", "Returns": "Strin", "Unlisted": true}])"),
+         ":1:129: error: Actions[0].Parameters[0][0]: unknown parameter type \"Textt\"; did you "
+         "mean \"Text\"? [the module shows \"Kestrune Params error - Quillmoth\"]",
          "  [message box, error icon] Kestrune Params error - Quillmoth\n"
          "      Error reading parameter type \"Textt\", couldn't match it to a Params value.\n"
          "      [OK]  → OK\n"
          "  [message box, error icon] Kestrune ExpReturnType error - Quillmoth\n",
-         ": 2 boxes"},
+         ": 2 errors; 2 boxes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,11 +12,11 @@ namespace MfxhostTest {
 namespace {
 
 // The unit tests and mfxhost share the build's bin folder.
-std::string MfxhostPath() {
+std::string MfxhostPath(const std::string& tool = "mfxhost") {
     char self[PATH_MAX] = {};
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     std::string path(self, length > 0 ? size_t(length) : 0);
-    return path.substr(0, path.rfind('/') + 1) + "mfxhost";
+    return path.substr(0, path.rfind('/') + 1) + tool;
 }
 
 } // namespace
@@ -48,9 +48,13 @@ bool CommandTest::Exists(const std::string& path) const {
 }
 
 Result CommandTest::Run(const std::string& arguments) const {
+    return RunTool("mfxhost", arguments);
+}
+
+Result CommandTest::RunTool(const std::string& tool, const std::string& arguments) const {
     const std::string out = Path("out"), err = Path("err");
     const int status =
-        std::system((MfxhostPath() + " " + arguments + " >" + out + " 2>" + err).c_str());
+        std::system((MfxhostPath(tool) + " " + arguments + " >" + out + " 2>" + err).c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(err)};
 }
 

@@ -27,6 +27,8 @@ class CommandTest : public ::testing::Test {
     bool Exists(const std::string& path) const;
     // mfxhost ARGUMENTS (as the shell reads them), its exit code and what it printed.
     Result Run(const std::string& arguments) const;
+    // The same with another host of the build (mfxhost-Sample: the example extension's).
+    Result RunTool(const std::string& tool, const std::string& arguments) const;
 
     std::string folder_;
 };

@@ -1,0 +1,41 @@
+// Counter's Extension: a number that events add to, set and compare, shown with a label.
+//
+// The framework's example: its definition (Counter.json) names the entries below, its
+// constructor links them to their IDs and reads the object's saved properties, and the
+// debugger shows the current value. See extensions/quillmoth/extension.h for the three
+// steps of writing an extension.
+#pragma once
+
+#include "framework/runtime/extension_base.h"
+
+#include <cstdint>
+#include <string>
+
+class Extension : public Tarn::ExtensionBase {
+  public:
+    // Built by CreateRunObject for every object of a running frame, from the properties
+    // the editor saved in edPtr.
+    Extension(Host::RunData* rd, void* edPtr, void* createRecord);
+
+    // --- Actions ---------------------------------------------------------------------
+    void AddToValue(int32_t amount);
+    void SetValue(int32_t value);
+    void SetLabel(const char16_t* label);
+
+    // --- Conditions ------------------------------------------------------------------
+    bool ValueGreaterThan(int32_t limit);
+
+    // --- Expressions -----------------------------------------------------------------
+    int32_t Value();
+    float ScaledValue(float factor);
+    const char16_t* LabelledValue();
+
+  private:
+    // Stores value, or 0 for a negative value when "Never Below Zero" is checked; the
+    // sum of two 32-bit values is kept within 32 bits first.
+    void Store(int64_t value);
+
+    int32_t value_ = 0;
+    bool neverBelowZero_ = false;
+    std::u16string label_;
+};

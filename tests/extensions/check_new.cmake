@@ -1,0 +1,38 @@
+# mfxhost new writes the folder the build rendered Sample from (and then built, linted and
+# validated), file for file and byte for byte; it refuses to write over a folder in use.
+file(REMOVE_RECURSE ${SCRATCH})
+execute_process(COMMAND ${MFXHOST} new Sample SMPL ${SCRATCH}/sample RESULT_VARIABLE code
+                OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "mfxhost new exited with ${code}")
+endif()
+file(GLOB expected RELATIVE ${EXPECTED} ${EXPECTED}/*)
+file(GLOB written RELATIVE ${SCRATCH}/sample ${SCRATCH}/sample/*)
+list(SORT expected)
+list(SORT written)
+if(NOT expected STREQUAL written)
+  message(FATAL_ERROR "new wrote [${written}], the build has [${expected}]")
+endif()
+foreach(name ${expected})
+  file(SHA256 ${EXPECTED}/${name} a)
+  file(SHA256 ${SCRATCH}/sample/${name} b)
+  if(NOT a STREQUAL b)
+    message(FATAL_ERROR "${name} differs from the one the build made Sample from")
+  endif()
+endforeach()
+
+execute_process(COMMAND ${MFXHOST} new Other OTHR ${SCRATCH}/sample RESULT_VARIABLE code
+                OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code EQUAL 2 OR NOT err MATCHES "exists and is not empty")
+  message(FATAL_ERROR "new over a folder in use: exit ${code}\n${err}")
+endif()
+foreach(bad "new 9lives ABCD" "new Good ABCDE" "new Good AB\"D")
+  separate_arguments(args UNIX_COMMAND "${bad}")
+  execute_process(COMMAND ${MFXHOST} ${args} ${SCRATCH}/bad RESULT_VARIABLE code
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(NOT code EQUAL 2 OR EXISTS ${SCRATCH}/bad)
+    message(FATAL_ERROR "${bad}: exit ${code}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${SCRATCH})

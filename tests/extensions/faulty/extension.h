@@ -1,0 +1,18 @@
+// Faulty's Extension: the planted faults of Faulty.json's comment.
+#pragma once
+
+#include "framework/runtime/extension_base.h"
+
+#include <cstdint>
+
+class Extension : public Tarn::ExtensionBase {
+  public:
+    Extension(Host::RunData* rd, void* edPtr, void* createRecord);
+
+    void SetValue(int32_t value);
+    bool IsPositive();
+    int32_t Ratio(int32_t divisor);
+
+  private:
+    int32_t value_ = 100;
+};

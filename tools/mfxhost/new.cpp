@@ -1,0 +1,110 @@
+// mfxhost new NAME IDENTIFIER [FOLDER]: a new extension's folder, from the template kept
+// with mfxhost (template_files.h): it builds, lints clean and passes validate as it is.
+#include "tools/mfxhost/session.h"
+#include "tools/mfxhost/template_files.h"
+#include "tools/mfxhost/text.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Mfxhost {
+
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
+// The name becomes a CMake target, a C++ text, a file name and the module's file name.
+bool GoodName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    if (!((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '_'))
+            return false;
+    return true;
+}
+
+// Four printable ASCII characters that need no escape in JSON.
+bool GoodIdentifier(const std::string& identifier) {
+    if (identifier.size() != 4) return false;
+    for (char c : identifier)
+        if (c < 0x21 || c > 0x7E || c == '"' || c == '\\' || c == '@') return false;
+    return true;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+int Prepare(Invocation& invocation) {
+    const std::vector<std::string>& args = invocation.args;
+    if (args.size() < 2 || args.size() > 3) return UsageError("new needs NAME IDENTIFIER [FOLDER]");
+    if (!GoodName(args[0]))
+        return UsageError("the name \"" + args[0] +
+                          "\" is not a letter followed by letters, digits or _ (at most 64)");
+    if (!GoodIdentifier(args[1]))
+        return UsageError("the identifier \"" + args[1] +
+                          "\" is not 4 printable ASCII characters (no space, \", \\ or @)");
+    invocation.loadModule = false;
+    return kContinue;
+}
+
+int New(Session& session) {
+    const std::vector<std::string>& args = session.invocation->args;
+    const std::string& name = args[0];
+    const std::string& identifier = args[1];
+    const fs::path folder = fs::u8path(args.size() > 2 ? args[2] : "extensions/" + Lower(name));
+    std::error_code error;
+    if (fs::exists(folder, error) && !fs::is_empty(folder, error)) {
+        Err("mfxhost: " + folder.u8string() + " exists and is not empty; nothing written\n");
+        return kExitUsage;
+    }
+    fs::create_directories(folder, error);
+    if (error) {
+        Err("mfxhost: cannot make " + folder.u8string() + ": " + error.message() + "\n");
+        return kExitModuleFailure;
+    }
+    for (size_t i = 0; i < kTemplateFileCount; ++i) {
+        const TemplateFile& file = kTemplateFiles[i];
+        const std::string fileName = Replaced(file.name, "@NAME@", name);
+        std::string bytes(reinterpret_cast<const char*>(file.bytes), file.size);
+        const bool binary =
+            fileName.size() > 4 && fileName.compare(fileName.size() - 4, 4, ".png") == 0;
+        if (!binary) bytes = Replaced(Replaced(bytes, "@NAME@", name), "@IDENTIFIER@", identifier);
+        const fs::path path = folder / fs::u8path(fileName);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!out) {
+            Err("mfxhost: cannot write " + path.u8string() + "\n");
+            return kExitModuleFailure;
+        }
+        Out("  " + path.u8string() + "\n");
+    }
+    Out(name + " (" + identifier + ") written to " + folder.u8string() +
+        ". Next: add_subdirectory(" + folder.generic_u8string() +
+        ") to the top-level CMakeLists.txt, build, then\n  mfxhost-" + name + " lint " +
+        (folder / fs::u8path(name + ".json")).generic_u8string() + "\n  mfxhost-" + name +
+        " validate   (Windows: mfxhost.exe validate " + name + ".mfx)\n");
+    return kExitSuccess;
+}
+
+} // namespace
+
+extern const Command kCommand_new = {
+    "new", "new NAME IDENTIFIER [FOLDER]",
+    "for extension authors: a new extension's folder (default extensions/name)\n"
+    "from the example kept with mfxhost: a value with a label, its actions,\n"
+    "conditions, expressions and properties; it builds, lints clean and passes\n"
+    "validate as it is. IDENTIFIER: the 4 characters the editor knows it by",
+    &Prepare, &New};
+
+} // namespace Mfxhost

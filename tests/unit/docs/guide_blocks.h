@@ -154,11 +154,4 @@ inline Page ParseFile(const std::string& path) {
     return Parse(text.str());
 }
 
-// The value of a word "key=value" among words; empty when there is none.
-inline std::string Option(const std::vector<std::string>& words, const std::string& key) {
-    for (const std::string& word : words)
-        if (word.rfind(key + "=", 0) == 0) return word.substr(key.size() + 1);
-    return std::string();
-}
-
 } // namespace GuideBlocks

@@ -173,8 +173,7 @@ TEST(Guide, EveryBlockNamesACheckOrIsShownOnly) {
                         (block.language == "sh" && form == "run" && block.words.size() == 1))
                 << "unknown " << block.language << " form \"" << form << "\"";
         } else if (block.language == "cpp") {
-            for (const std::string& word : block.words)
-                EXPECT_EQ(word.rfind("needs=", 0), 0u) << "unknown cpp word \"" << word << "\"";
+            EXPECT_TRUE(block.words.empty()) << "every cpp block is compiled; it takes no words";
         } else {
             EXPECT_EQ(block.language, "cmake") << "a block in an unchecked language";
         }

@@ -1,13 +1,21 @@
 // Dispatch benchmark: the cost of a call through the host's table (entry, parameter
-// reads, linked wrapper, result flags) beside a direct call of the same member function
-// in the same run, and the heap allocations made on each dispatch path, counted by the
-// replaced global allocator below.
+// reads, linked call, result flags) beside two references measured in the same run: a
+// floor entry, called through a table exactly as the host calls the module's entry, that
+// does only what the dispatch rules make unavoidable (the Extension from the run data
+// slot, the ID checked against a table, the linked member function loaded and called
+// with the values the rules give it, the call's values kept in RunContext and the
+// parameter position put back, a text's null check, the result's flag or its low
+// 8 bits); and a direct call of the same member function. The heap allocations made on
+// each dispatch path are counted by the replaced global allocator below.
 //
-// The clipboard Extension answers the integer expression, the text expression and the
-// action with two direct parameters; an action with three integer parameters (which the
-// host reads one by one) is added to the definition for this program and linked by a
-// subclass. The host here is a minimal one: its string space is a ring buffer, so what
-// is counted is the module's own allocations only.
+// The clipboard Extension answers most paths; an action with three integer parameters
+// (which the host reads one by one) is added to the definition for this program and
+// linked by a subclass. The host here is a minimal one: its string space is a ring
+// buffer, so what is counted is the module's own allocations only.
+//
+//   dispatch_bench                 timings, best of 15 rounds
+//   dispatch_bench --loops N       N calls of each path and its floor, in functions of
+//                                  their own (Loop_<path>_<table|floor>) for callgrind
 #include "extensions/quillmoth/extension.h"
 #include "framework/base/module_state.h"
 #include "framework/definition/sdk.h"
@@ -91,16 +99,11 @@ int32_t KESTRUNE_STDCALL NoExpressionParameter(Host::RunData*, int32_t, int32_t)
 constexpr int32_t kIntegerExpression = 19; // TAG_ErrSecurity(
 constexpr int32_t kTextExpression = 6;     // PermissionReadState$(
 constexpr int32_t kDirectAction = 3;       // Enable Paste Capture: a text and an integer
+constexpr int32_t kTimeAction = 11;        // Set Operation Timeout: one time parameter
 constexpr int32_t kReadAction = 12;        // added below: three integers
+constexpr int32_t kCondition = 9;          // Is API Supported: no parameter
 
 volatile int32_t sink = 0;
-
-// The floor of any path through a table: a host's call of an empty entry through a
-// function pointer it cannot see into.
-__attribute__((noinline)) int32_t KESTRUNE_STDCALL EmptyEntry(Host::RunData*, int32_t) {
-    return 3;
-}
-Host::ExpressionFunction volatile emptyEntry = &EmptyEntry;
 
 class BenchExtension : public Extension {
   public:
@@ -123,6 +126,178 @@ bool BenchDefinition(std::string& definition) {
                       "[\"Integer\", \"b\"], [\"Integer\", \"c\"]] }");
     return true;
 }
+
+// The object and the host's view of it, as CreateRunObject and GetRunObjectInfos left them.
+Host::RunObjectInfo info{};
+Host::RunFunctions functions{};
+Host::RunHeader header{};
+Host::RunData rd{};
+BenchExtension* extension = nullptr;
+
+// ---------------------------------------------------------------------------------
+// Floor entries: what no dispatcher can leave out, written by hand for each path. Their
+// link tables hold the member functions typed as they are, sized as the module's.
+// ---------------------------------------------------------------------------------
+
+constexpr uint32_t kTableSlots = 64;
+uint32_t floorActionCount = 0, floorConditionCount = 0, floorExpressionCount = 0;
+int32_t (Extension::*floorIntegerLinks[kTableSlots])();
+const char16_t* (Extension::*floorTextLinks[kTableSlots])();
+void (Extension::*floorTextIntegerLinks[kTableSlots])(const char16_t*, int32_t);
+void (Extension::*floorIntegerActionLinks[kTableSlots])(int32_t);
+void (BenchExtension::*floorThreeLinks[kTableSlots])(int32_t, int32_t, int32_t);
+bool (Extension::*floorConditionLinks[kTableSlots])();
+
+__attribute__((noinline)) void FloorNullText() {
+    std::fprintf(stderr, "dispatch_bench: a null text reached the floor\n");
+}
+
+inline Extension* FloorExtension(Host::RunData* rd) {
+    return static_cast<Extension*>(static_cast<Tarn::ExtensionBase*>(rd->Extension));
+}
+inline void FloorBeginCall(Extension* self, Host::RunData* rd, int32_t value1, int32_t value2) {
+    self->Runtime.param1 = value1;
+    self->Runtime.param2 = value2;
+    self->Runtime.SavedParamPosition = rd->EventParamPosition;
+}
+
+int32_t KESTRUNE_STDCALL FloorIntegerExpression(Host::RunData* rd, int32_t) {
+    Extension* self = FloorExtension(rd);
+    const uint32_t id = static_cast<uint32_t>(rd->CalledId);
+    if (id >= floorExpressionCount) return 0;
+    return (self->*floorIntegerLinks[id])();
+}
+
+int32_t KESTRUNE_STDCALL FloorTextExpression(Host::RunData* rd, int32_t) {
+    Extension* self = FloorExtension(rd);
+    const uint32_t id = static_cast<uint32_t>(rd->CalledId);
+    if (id >= floorExpressionCount) return 0;
+    const char16_t* text = (self->*floorTextLinks[id])();
+    rd->ResultFlags |= Host::kResultText;
+    return int32_t(reinterpret_cast<intptr_t>(text));
+}
+
+int32_t KESTRUNE_STDCALL FloorDirectAction(Host::RunData* rd, int32_t value1, int32_t value2) {
+    Extension* self = FloorExtension(rd);
+    const uint32_t id = static_cast<uint32_t>(rd->CalledId);
+    if (id >= floorActionCount) return 0;
+    FloorBeginCall(self, rd, value1, value2);
+    if (value1 == 0) {
+        FloorNullText();
+        return 0;
+    }
+    rd->EventParamPosition = self->Runtime.SavedParamPosition;
+    (self->*floorTextIntegerLinks[id])(reinterpret_cast<const char16_t*>(intptr_t(value1)), value2);
+    return 0;
+}
+
+int32_t KESTRUNE_STDCALL FloorTimeAction(Host::RunData* rd, int32_t value1, int32_t value2) {
+    Extension* self = FloorExtension(rd);
+    const uint32_t id = static_cast<uint32_t>(rd->CalledId);
+    if (id >= floorActionCount) return 0;
+    FloorBeginCall(self, rd, value1, value2);
+    rd->EventParamPosition = self->Runtime.SavedParamPosition;
+    (self->*floorIntegerActionLinks[id])(value1);
+    return 0;
+}
+
+int32_t KESTRUNE_STDCALL FloorReadAction(Host::RunData* rd, int32_t value1, int32_t value2) {
+    Extension* self = FloorExtension(rd);
+    const uint32_t id = static_cast<uint32_t>(rd->CalledId);
+    if (id >= floorActionCount) return 0;
+    FloorBeginCall(self, rd, value1, value2);
+    const Host::GetParameterFunction get = rd->Header->Functions->GetParameter;
+    const int32_t a = get(rd, Host::kReadInteger, 0);
+    const int32_t b = get(rd, Host::kReadInteger, 0);
+    const int32_t c = get(rd, Host::kReadInteger, 0);
+    rd->EventParamPosition = self->Runtime.SavedParamPosition;
+    (static_cast<BenchExtension*>(self)->*floorThreeLinks[id])(a, b, c);
+    return 0;
+}
+
+int32_t KESTRUNE_STDCALL FloorCondition(Host::RunData* rd, int32_t value1, int32_t value2) {
+    Extension* self = FloorExtension(rd);
+    const uint32_t id = static_cast<uint32_t>(rd->CalledId);
+    if (id >= floorConditionCount) return 0;
+    FloorBeginCall(self, rd, value1, value2);
+    return (self->*floorConditionLinks[id])() & 0xFF;
+}
+
+// The host's tables of floor entries, one per path.
+Host::ExpressionFunction floorIntegerTable[kTableSlots];
+Host::ExpressionFunction floorTextTable[kTableSlots];
+Host::ActionFunction floorDirectTable[kTableSlots];
+Host::ActionFunction floorTimeTable[kTableSlots];
+Host::ActionFunction floorReadTable[kTableSlots];
+Host::ConditionFunction floorConditionTable[kTableSlots];
+
+void FillFloors() {
+    floorActionCount = info.ActionCount;
+    floorConditionCount = info.ConditionCount;
+    floorExpressionCount = info.ExpressionCount;
+    floorIntegerLinks[kIntegerExpression] = &Extension::TagErrSecurity;
+    floorTextLinks[kTextExpression] = &Extension::PermissionReadState;
+    floorTextIntegerLinks[kDirectAction] = &Extension::EnablePasteCapture;
+    floorIntegerActionLinks[kTimeAction] = &Extension::SetOperationTimeout;
+    floorThreeLinks[kReadAction] = &BenchExtension::ThreeIntegers;
+    floorConditionLinks[kCondition] = &Extension::IsApiSupportedCondition;
+    for (uint32_t i = 0; i < kTableSlots; ++i) {
+        floorIntegerTable[i] = &FloorIntegerExpression;
+        floorTextTable[i] = &FloorTextExpression;
+        floorDirectTable[i] = &FloorDirectAction;
+        floorTimeTable[i] = &FloorTimeAction;
+        floorReadTable[i] = &FloorReadAction;
+        floorConditionTable[i] = &FloorCondition;
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// The paths: each through the module's table, the floor's table, and directly
+// ---------------------------------------------------------------------------------
+
+const char16_t* const elementId = u"paste-target";
+
+#define BENCH_PATHS(X)                                                                             \
+    X(integer, "integer expression  TAG_ErrSecurity(",                                             \
+      (rd.CalledId = kIntegerExpression, sink = info.Expressions[kIntegerExpression](&rd, 0)),     \
+      (rd.CalledId = kIntegerExpression, sink = floorIntegerTable[kIntegerExpression](&rd, 0)),    \
+      (sink = extension->TagErrSecurity()))                                                        \
+    X(text, "text expression     PermissionReadState$(",                                           \
+      (rd.CalledId = kTextExpression, sink = info.Expressions[kTextExpression](&rd, 0)),           \
+      (rd.CalledId = kTextExpression, sink = floorTextTable[kTextExpression](&rd, 0)),             \
+      (sink = int32_t(reinterpret_cast<intptr_t>(extension->PermissionReadState()))))              \
+    X(direct, "action, 2 direct    Enable Paste Capture",                                          \
+      (rd.CalledId = kDirectAction,                                                                \
+       info.Actions[kDirectAction](&rd, int32_t(reinterpret_cast<intptr_t>(elementId)), 1)),       \
+      (rd.CalledId = kDirectAction,                                                                \
+       floorDirectTable[kDirectAction](&rd, int32_t(reinterpret_cast<intptr_t>(elementId)), 1)),   \
+      (extension->EnablePasteCapture(elementId, 1)))                                               \
+    X(time, "action, 1 time      Set Operation Timeout",                                           \
+      (rd.CalledId = kTimeAction, info.Actions[kTimeAction](&rd, 5000, 0)),                        \
+      (rd.CalledId = kTimeAction, floorTimeTable[kTimeAction](&rd, 5000, 0)),                      \
+      (extension->SetOperationTimeout(5000)))                                                      \
+    X(read, "action, 3 read      (bench) three integers",                                          \
+      (rd.CalledId = kReadAction, info.Actions[kReadAction](&rd, 0, 0)),                           \
+      (rd.CalledId = kReadAction, floorReadTable[kReadAction](&rd, 0, 0)),                         \
+      (extension->ThreeIntegers(7, 7, 7)))                                                         \
+    X(condition, "condition           Is API Supported",                                           \
+      (rd.CalledId = kCondition, sink = info.Conditions[kCondition](&rd, 0, 0)),                   \
+      (rd.CalledId = kCondition, sink = floorConditionTable[kCondition](&rd, 0, 0)),               \
+      (sink = extension->IsApiSupportedCondition()))
+
+// For callgrind: n calls of one path in a function of its own, so its inclusive count
+// divided by n is the instructions per call with the loop.
+#define BENCH_LOOPS(name, title, table, floor, direct)                                             \
+    __attribute__((noinline)) void Loop_##name##_table(int n) {                                    \
+        for (int i = 0; i < n; ++i)                                                                \
+            table;                                                                                 \
+    }                                                                                              \
+    __attribute__((noinline)) void Loop_##name##_floor(int n) {                                    \
+        for (int i = 0; i < n; ++i)                                                                \
+            floor;                                                                                 \
+    }
+BENCH_PATHS(BENCH_LOOPS)
+#undef BENCH_LOOPS
 
 // ---------------------------------------------------------------------------------
 // Timing
@@ -147,28 +322,84 @@ template <typename Call> void Round(Call& call, Measure& measure) {
     measure.nsPerCall = std::min(measure.nsPerCall, ns);
 }
 
-struct Pair {
+struct Triple {
     Measure table;
+    Measure floor;
     Measure direct;
 };
 
-// The two calls take turns round by round, so that a busy machine slows both alike.
-template <typename Table, typename Direct> Pair Time(Table table, Direct direct) {
-    Pair pair;
+// The three calls take turns round by round, so that a busy machine slows all alike.
+template <typename Table, typename Floor, typename Direct>
+Triple Time(Table table, Floor floor, Direct direct) {
+    Triple triple;
     for (int i = 0; i < kCalls / 10; ++i) { // warm up
         table();
+        floor();
         direct();
     }
     for (int round = 0; round < kRounds; ++round) {
-        Round(table, pair.table);
-        Round(direct, pair.direct);
+        Round(table, triple.table);
+        Round(floor, triple.floor);
+        Round(direct, triple.direct);
     }
-    return pair;
+    return triple;
+}
+
+struct Row {
+    const char* name;
+    Triple measured;
+};
+
+int Report() {
+#define BENCH_ROW(name, title, table, floor, direct)                                               \
+    {title, Time([] { table; }, [] { floor; }, [] { direct; })},
+    const Row rows[] = {BENCH_PATHS(BENCH_ROW)};
+#undef BENCH_ROW
+    if (!Sim::Boxes().empty()) {
+        std::fprintf(stderr, "dispatch_bench: a dispatch showed a box; the numbers are void\n");
+        return 1;
+    }
+    std::printf("Dispatch through the host's table vs a floor entry through a table and a direct\n"
+                "call of the same member function\n");
+    std::printf("(%d calls per round, best of %d rounds taken in turn; allocations counted over\n"
+                "all rounds of the table's path)\n\n",
+                kCalls, kRounds);
+    std::printf("  %-44s %9s %9s %9s %11s %12s %11s\n", "path", "table ns", "floor ns", "direct ns",
+                "table/floor", "table/direct", "allocations");
+    bool allocationFree = true;
+    for (const Row& row : rows) {
+        const Triple& m = row.measured;
+        std::printf("  %-44s %9.2f %9.2f %9.2f %10.2fx %11.2fx %11llu\n", row.name,
+                    m.table.nsPerCall, m.floor.nsPerCall, m.direct.nsPerCall,
+                    m.table.nsPerCall / m.floor.nsPerCall, m.table.nsPerCall / m.direct.nsPerCall,
+                    m.table.allocations);
+        allocationFree = allocationFree && m.table.allocations == 0;
+    }
+    const auto ratio = [&](int i) {
+        return rows[i].measured.table.nsPerCall / rows[i].measured.floor.nsPerCall;
+    };
+    const double integer = ratio(0);
+    const double text = rows[1].measured.table.nsPerCall / rows[1].measured.direct.nsPerCall;
+    double worst = 0;
+    for (int i : {2, 3, 4, 5})
+        worst = std::max(worst, ratio(i));
+    std::printf("\n  goal: integer expression, table / floor <= 1.3x: %s (%.2fx)\n",
+                integer <= 1.3 ? "met" : "NOT met", integer);
+    std::printf("  goal: actions and the condition, table / floor <= 2.0x each: %s (worst %.2fx)\n",
+                worst <= 2.0 ? "met" : "NOT met", worst);
+    std::printf("  goal: text expression, table / direct <= 1.1x: %s (%.2fx)\n",
+                text <= 1.1 ? "met" : "NOT met", text);
+    std::printf("  goal: no heap allocation on any dispatch path: %s\n",
+                allocationFree ? "met" : "NOT met");
+    return 0;
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    long loops = 0;
+    if (argc == 3 && std::strcmp(argv[1], "--loops") == 0)
+        loops = std::strtol(argv[2], nullptr, 10);
     std::string definition;
     if (!BenchDefinition(definition)) {
         std::fprintf(stderr, "dispatch_bench: cannot read extensions/quillmoth/Quillmoth.json\n");
@@ -185,96 +416,42 @@ int main() {
         std::fprintf(stderr, "dispatch_bench: the module did not initialise\n");
         return 1;
     }
-    Host::RunObjectInfo info{};
     module.GetRunObjectInfos(host.Record(), &info);
+    if (info.ActionCount > kTableSlots || info.ExpressionCount > kTableSlots) {
+        std::fprintf(stderr, "dispatch_bench: more entries than the floor's tables hold\n");
+        return 1;
+    }
 
-    Host::RunFunctions functions{};
     functions.AllocateString = &AllocateString;
     functions.GetParameter = &GetParameter;
     functions.GetFirstExpressionParameter = &NoExpressionParameter;
     functions.GetNextExpressionParameter = &NoExpressionParameter;
-    static Host::RunHeader header{};
     header.Main = host.Record();
     header.Functions = &functions;
-    static Host::RunData rd{};
     rd.Header = &header;
     rd.ObjectFlags = info.ObjectFlags;
 
     // The object as CreateRunObject would make it, with the bench action linked too.
-    BenchExtension extension(&rd);
-    rd.Extension = static_cast<Tarn::ExtensionBase*>(&extension);
-    extension.Runtime.Selection.Owner = &extension;
+    BenchExtension object(&rd);
+    extension = &object;
+    rd.Extension = static_cast<Tarn::ExtensionBase*>(&object);
+    object.Runtime.Selection.Owner = &object;
     if (!Sim::Boxes().empty()) {
         std::fprintf(stderr, "dispatch_bench: the module showed a box while linking\n");
         return 1;
     }
+    FillFloors();
 
-    const char16_t* elementId = u"paste-target";
-    const int32_t elementValue = int32_t(reinterpret_cast<intptr_t>(elementId));
-    // Each path through the host's table, then the direct call of the same function.
-    auto integerTable = [&] {
-        rd.CalledId = kIntegerExpression;
-        sink = info.Expressions[kIntegerExpression](&rd, 0);
-    };
-    auto integerDirect = [&] { sink = extension.TagErrSecurity(); };
-    auto textTable = [&] {
-        rd.CalledId = kTextExpression;
-        sink = info.Expressions[kTextExpression](&rd, 0);
-    };
-    auto textDirect = [&] {
-        sink = int32_t(reinterpret_cast<intptr_t>(extension.PermissionReadState()));
-    };
-    auto directActionTable = [&] {
-        rd.CalledId = kDirectAction;
-        info.Actions[kDirectAction](&rd, elementValue, 1);
-    };
-    auto directActionDirect = [&] { extension.EnablePasteCapture(elementId, 1); };
-    auto readActionTable = [&] {
-        rd.CalledId = kReadAction;
-        info.Actions[kReadAction](&rd, 0, 0);
-    };
-    auto readActionDirect = [&] { extension.ThreeIntegers(7, 7, 7); };
-
-    struct Row {
-        const char* name;
-        Pair measured;
-    };
-    const Row rows[] = {
-        {"integer expression  TAG_ErrSecurity(", Time(integerTable, integerDirect)},
-        {"text expression     PermissionReadState$(", Time(textTable, textDirect)},
-        {"action, 2 direct    Enable Paste Capture", Time(directActionTable, directActionDirect)},
-        {"action, 3 read      (bench) three integers", Time(readActionTable, readActionDirect)},
-    };
-
-    if (!Sim::Boxes().empty()) {
-        std::fprintf(stderr, "dispatch_bench: a dispatch showed a box; the numbers are void\n");
-        return 1;
+    int result = 0;
+    if (loops > 0) {
+#define BENCH_RUN_LOOPS(name, title, table, floor, direct)                                         \
+    Loop_##name##_table(int(loops));                                                               \
+    Loop_##name##_floor(int(loops));
+        BENCH_PATHS(BENCH_RUN_LOOPS)
+#undef BENCH_RUN_LOOPS
+    } else {
+        result = Report();
     }
-    std::printf("Dispatch through the host's table vs a direct call of the same member function\n");
-    std::printf("(%d calls per round, best of %d rounds taken in turn; allocations counted over\n"
-                "all rounds of the table's path)\n\n",
-                kCalls, kRounds);
-    std::printf("  %-44s %10s %10s %7s %12s\n", "path", "table ns", "direct ns", "ratio",
-                "allocations");
-    bool allocationFree = true;
-    for (const Row& row : rows) {
-        const Measure& table = row.measured.table;
-        const Measure& direct = row.measured.direct;
-        std::printf("  %-44s %10.2f %10.2f %6.2fx %12llu\n", row.name, table.nsPerCall,
-                    direct.nsPerCall, table.nsPerCall / direct.nsPerCall, table.allocations);
-        allocationFree = allocationFree && table.allocations == 0;
-    }
-    const Pair floor =
-        Time([&] { sink = emptyEntry(&rd, 0); }, [&] { sink = extension.TagErrSecurity(); });
-    std::printf("\n  for reference: the host's call of an empty entry through a table: %.2f ns "
-                "(%.2fx the direct call)\n",
-                floor.table.nsPerCall, floor.table.nsPerCall / floor.direct.nsPerCall);
-    const double integerRatio =
-        rows[0].measured.table.nsPerCall / rows[0].measured.direct.nsPerCall;
-    std::printf("  goal: integer expression within 2x of the direct call: %s (%.2fx)\n",
-                integerRatio <= 2.0 ? "met" : "NOT met", integerRatio);
-    std::printf("  goal: no heap allocation on any dispatch path: %s\n",
-                allocationFree ? "met" : "NOT met");
     module.Free(host.Record());
-    return 0;
+    return result;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -29,8 +30,13 @@ bool IsSeparatorText(const json_value& entry) {
     return std::strcmp(text, "---") == 0 || EqualsNoCase(text, "separator");
 }
 
-// Appends with a UTF-16 copy of the label that lives only for the call.
+// Appends with a UTF-16 copy of the label that lives only for the call: on the stack when
+// it fits (a UTF-8 text never needs more UTF-16 units than it has bytes).
 bool AppendLabelled(Os::Menu* menu, uint32_t flags, uintptr_t idOrSubmenu, const char* label) {
+    char16_t buffer[128];
+    if (std::strlen(label) < std::size(buffer))
+        return Os::AppendMenu(menu, flags, idOrSubmenu,
+                              Utf8ToWideBuffer(buffer, label, std::size(buffer)));
     char16_t* wide = Utf8ToWideAlloc(label);
     const bool appended = Os::AppendMenu(menu, flags, idOrSubmenu, wide ? wide : u"");
     std::free(wide);

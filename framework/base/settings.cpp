@@ -19,6 +19,7 @@ namespace {
 // in loads the file while the other spins here.
 std::atomic<uint8_t> settingsLock{0};
 bool settingsLoaded = false;
+std::atomic<uint32_t> settingsGeneration{0};
 // "\n" + file bytes + "\n", spaces around "=" removed; empty when there is no usable file.
 std::string settingsText;
 
@@ -173,7 +174,12 @@ void ResetSettingsCache() {
     TakeLock();
     settingsLoaded = false;
     settingsText.clear();
+    ++settingsGeneration;
     ReleaseLock();
+}
+
+uint32_t SettingsGeneration() {
+    return settingsGeneration.load(std::memory_order_acquire);
 }
 
 } // namespace Kestrune

@@ -124,6 +124,11 @@ namespace {
 size_t WideLength(const char* text, size_t length) {
     size_t units = 0;
     for (size_t position = 0; position < length;) {
+        if (static_cast<unsigned char>(text[position]) < 0x80) { // most texts are ASCII
+            ++units;
+            ++position;
+            continue;
+        }
         char32_t character;
         position += DecodeUtf8(text + position, length - position, &character);
         units += WideUnits(character);
@@ -134,6 +139,12 @@ size_t WideLength(const char* text, size_t length) {
 // Converts length bytes into out, which holds WideLength(text, length) units.
 void ConvertToWide(const char* text, size_t length, char16_t* out) {
     for (size_t position = 0; position < length;) {
+        const unsigned char byte = static_cast<unsigned char>(text[position]);
+        if (byte < 0x80) {
+            *out++ = byte;
+            ++position;
+            continue;
+        }
         char32_t character;
         position += DecodeUtf8(text + position, length - position, &character);
         out += PutWide(out, character);
@@ -177,6 +188,13 @@ char16_t* Utf8ToWideBuffer(char16_t* destination, const char* source, size_t cap
     if (source) {
         const size_t length = std::strlen(source);
         for (size_t position = 0; position < length;) {
+            const unsigned char byte = static_cast<unsigned char>(source[position]);
+            if (byte < 0x80) {
+                if (out + 1 > capacity - 1) break;
+                destination[out++] = byte;
+                ++position;
+                continue;
+            }
             char32_t character;
             const size_t used = DecodeUtf8(source + position, length - position, &character);
             if (out + WideUnits(character) > capacity - 1) break;

@@ -30,12 +30,42 @@ size_t KeyLength(const json_object_entry& member) {
     return member.name ? std::strlen(member.name) : 0;
 }
 
+// The "Languages" setting as last read, and the settings' generation it was read in: the
+// file is loaded once, so the value only changes with the generation.
+bool settingKnown = false;
+uint32_t settingGeneration = 0;
+std::string languagesSetting;
+
+const std::string& LanguagesSetting() {
+    const uint32_t generation = SettingsGeneration();
+    if (!settingKnown || generation != settingGeneration) {
+        settingKnown = false;
+        languagesSetting = ReadSetting("Languages");
+        settingGeneration = generation;
+        settingKnown = true;
+    }
+    return languagesSetting;
+}
+
+// The key last converted and what it became: in the editor the choice is made again at
+// every lookup, and almost always lands on the same block.
+std::string chosenKey;
+std::u16string chosenName;
+bool chosenKnown = false;
+
 // Every export reaches this through CurrentLanguage, and in the editor the choice is made
 // again at each call: a name that cannot be allocated keeps the previous one rather than
 // let the exception reach the host.
 const json_value* Chosen(const json_object_entry& member) {
+    const char* key = member.name ? member.name : "";
+    // The same key again, and nothing else has renamed the language since: nothing to do.
+    if (chosenKnown && chosenKey == key && CurrentLanguageName == chosenName) return member.value;
     try {
-        CurrentLanguageName = Utf8ToWide(member.name ? member.name : "", KeyLength(member));
+        CurrentLanguageName = Utf8ToWide(key, KeyLength(member));
+        chosenKnown = false;
+        chosenKey = key;
+        chosenName = CurrentLanguageName;
+        chosenKnown = true;
     } catch (const std::bad_alloc&) {
     }
     return member.value;
@@ -89,7 +119,7 @@ const json_value& CurrentLanguage() {
 
     if (RunMode == RunModes::Quiet || RunMode == RunModes::Editor) {
         try {
-            const std::string setting = ReadSetting("Languages");
+            const std::string& setting = LanguagesSetting();
             if (!setting.empty()) {
                 // Without the framework object there is no tree to search.
                 if (!Tarn::SDKPointer) return DefaultLanguageIndex();
@@ -112,6 +142,8 @@ const json_value& CurrentLanguage() {
 
 void ResetLanguageCache() {
     cachedLanguage = &json_none_value;
+    chosenKnown = false;
+    settingKnown = false;
 }
 
 } // namespace Kestrune

@@ -16,6 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 
+// Builds for processors with SSE2 (the i386 builds ask for it) scan plain string bytes
+// sixteen at a time; others go four or one at a time.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define KESTRUNE_JSON_SSE2 1
+#endif
+
 namespace Kestrune {
 namespace JsonDetail {
 
@@ -108,6 +115,88 @@ inline bool HasStringStop(uint32_t word) {
     return HasZeroByte(word) || HasZeroByte(word ^ 0x22222222u) || HasZeroByte(word ^ 0x5C5C5C5Cu);
 }
 constexpr uint32_t kFourSpaces = 0x20202020u;
+
+// ---------------------------------------------------------------------------------------
+// Plain string bytes, sixteen at a time
+// ---------------------------------------------------------------------------------------
+// A string's bytes up to its next double quote, backslash or zero byte are copied as they
+// are; with SSE2 sixteen of them are tested at once, while sixteen remain before the end.
+
+#if defined(KESTRUNE_JSON_SSE2)
+// One bit per byte of the sixteen at s that stops a run.
+inline uint32_t StopBits(const unsigned char* s) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                                       _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+    return static_cast<uint32_t>(_mm_movemask_epi8(stops));
+}
+#endif
+
+// The first double quote, backslash or zero byte at or after s.
+inline const unsigned char* SkipPlain(const unsigned char* s, const unsigned char* end) {
+#if defined(KESTRUNE_JSON_SSE2)
+    for (; end - s >= 16; s += 16)
+        if (const uint32_t bits = StopBits(s)) return s + __builtin_ctz(bits);
+#else
+    (void)end;
+#endif
+    while (!IsStringStop(*s))
+        ++s;
+    return s;
+}
+
+// Copies count bytes, fewer than sixteen, with moves that overlap rather than a loop.
+inline void CopyShort(char* out, const unsigned char* s, uint32_t count) {
+    if (count >= 8) {
+        std::memcpy(out, s, 8);
+        std::memcpy(out + count - 8, s + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(out, s, 4);
+        std::memcpy(out + count - 4, s + count - 4, 4);
+    } else {
+        for (uint32_t i = 0; i < count; ++i)
+            out[i] = static_cast<char>(s[i]);
+    }
+}
+
+// Copies the plain bytes at s to out, up to the next double quote, backslash or zero
+// byte; both advance past what was copied. The bytes are bytes of the result, so the copy
+// stays inside it.
+inline void CopyPlain(const unsigned char*& s, const unsigned char* end, char*& out) {
+#if defined(KESTRUNE_JSON_SSE2)
+    // One test finds the end of a short run (most keys), then a few moves copy it.
+    for (; end - s >= 16; s += 16, out += 16) {
+        if (const uint32_t bits = StopBits(s)) {
+            const uint32_t count = static_cast<uint32_t>(__builtin_ctz(bits));
+            CopyShort(out, s, count);
+            s += count;
+            out += count;
+            return;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+    }
+#endif
+    for (uint32_t word; end - s >= 4 && !HasStringStop(word = Load32(s)); s += 4, out += 4)
+        Store32(out, word);
+    while (!IsStringStop(*s))
+        *out++ = static_cast<char>(*s++);
+}
+
+// Past the spaces of an indentation: sixteen at a time with SSE2, else four.
+inline const unsigned char* SkipIndent(const unsigned char* p, const unsigned char* end) {
+#if defined(KESTRUNE_JSON_SSE2)
+    for (; end - p >= 16; p += 16) {
+        const uint32_t spaces = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(' '))));
+        if (spaces != 0xFFFFu) return p + __builtin_ctz(~spaces);
+    }
+#endif
+    while (end - p >= 4 && Load32(p) == kFourSpaces)
+        p += 4;
+    return p;
+}
 
 // Reads up to limit digits at s, advancing s: their value modulo 2^64. Nine digits at a
 // time fit 32 bits, which spares a 64-bit multiply per digit in this 32-bit build.
@@ -263,8 +352,7 @@ const unsigned char* FirstPass::MeasureString(const unsigned char* p, size_t& le
     size_t size = 0;
     for (;;) {
         const unsigned char* const run = s;
-        while (!IsStringStop(*s))
-            ++s;
+        s = SkipPlain(s, end_);
         size += static_cast<size_t>(s - run);
         if (*s == '"') break;
         if (*s == '\0') {
@@ -381,16 +469,15 @@ json_value* FirstPass::Run() {
     json_value* node = nullptr;
     unsigned char c;
 
-    // Indentation comes in runs of spaces after a line feed: four at a time.
+    // Indentation comes in runs of spaces after a line feed.
 #define KESTRUNE_SKIP_WHITE()                                                                      \
     for (c = *p; IsWhite(c); c = *p) {                                                             \
+        ++p;                                                                                       \
         if (c == '\n') {                                                                           \
             ++line_;                                                                               \
-            lineStart_ = p;                                                                        \
+            lineStart_ = p - 1;                                                                    \
+            p = SkipIndent(p, end_);                                                               \
         }                                                                                          \
-        ++p;                                                                                       \
-        while (end_ - p >= 4 && Load32(p) == kFourSpaces)                                          \
-            p += 4;                                                                                \
     }
 
 seek_value:
@@ -567,15 +654,8 @@ fail:
 const unsigned char* DecodeString(const unsigned char* p, const unsigned char* end, char*& out) {
     const unsigned char* s = p + 1;
     for (;;) {
-        // Four plain bytes are four bytes of the result, so the copy stays inside it.
-        for (uint32_t word; end - s >= 4 && !HasStringStop(word = Load32(s)); s += 4, out += 4)
-            Store32(out, word);
-        unsigned char c = *s;
-        while (!IsStringStop(c)) {
-            *out++ = static_cast<char>(c);
-            c = *++s;
-        }
-        if (c == '"') return s + 1;
+        CopyPlain(s, end, out);
+        if (*s == '"') return s + 1;
         if (s[1] == 'u') {
             out = PutUtf8(out, HexUnit(s + 2));
             s += 6;
@@ -640,8 +720,7 @@ json_value* SecondPass::Run() {
 #define KESTRUNE_SKIP_WHITE()                                                                      \
     for (c = *p; IsWhite(c); c = *p) {                                                             \
         ++p;                                                                                       \
-        while (end_ - p >= 4 && Load32(p) == kFourSpaces)                                          \
-            p += 4;                                                                                \
+        if (c == '\n') p = SkipIndent(p, end_);                                                    \
     }
 
 seek_value:

@@ -40,23 +40,6 @@ inline const LinkedFunction* Linked(const std::vector<LinkedFunction>& links, in
     return link.invoke ? &link : nullptr;
 }
 
-// The call's values and parameter position, kept for the reads and for the function.
-inline void BeginCall(ExtensionBase& extension, Host::RunData* rd, int32_t value1, int32_t value2) {
-    extension.Runtime.param1 = value1;
-    extension.Runtime.param2 = value2;
-    extension.Runtime.SavedParamPosition = rd->EventParamPosition;
-}
-
-// The empty result of an expression that could not run.
-int32_t EmptyResult(Host::RunData* rd, uint16_t returnType) {
-    if (returnType == kReturnText) {
-        rd->ResultFlags |= Host::kResultText;
-        return static_cast<int32_t>(reinterpret_cast<intptr_t>(CopyTextToHost(rd, u"", 0)));
-    }
-    if (returnType == kReturnFloat) rd->ResultFlags |= Host::kResultFloat;
-    return 0; // also the bit pattern of 0.0f
-}
-
 uint16_t ReturnType(const SDK& sdk, int32_t id) {
     if (static_cast<uint32_t>(id) >= sdk.ExpressionInfos.size()) return 0;
     const uint16_t* record = sdk.ExpressionInfos[id];
@@ -89,20 +72,13 @@ __attribute__((noinline)) int32_t ExpressionWithParameters(Host::RunData* rd,
                 rd, (floatFlags >> i) & 1 ? Host::kReadFloat : Host::kReadExpInteger, i);
         } else if (code == kExpCodeText) {
             values[i] = HostExpressionParameter(rd, Host::kReadExpText, i);
-            if (values[i] == 0) {
-                Kestrune::ErrorBox(u"Tarn::Expression() error",
-                                   u"Error calling expression \"%s\" (ID %i); parameter index %i "
-                                   u"was given a null string pointer.\nWas the parameter type "
-                                   u"different when the expression was created in the MFA?",
-                                   EntryTitle(LinkKind::Expression, id), id, i);
-                return EmptyResult(rd, returnType);
-            }
+            if (values[i] == 0) return ReportNullExpressionText(rd, id, i, returnType);
         } else {
             Kestrune::ErrorBox(u"Tarn::Expression() error",
                                u"Error calling expression \"%s\" (ID %i); parameter index %i has "
                                u"unrecognised ExpParams %hi.",
                                EntryTitle(LinkKind::Expression, id), id, i, code);
-            return EmptyResult(rd, returnType);
+            return EmptyExpressionResult(rd, returnType);
         }
     }
     const int32_t result = function.invoke(extension, function.function, values);
@@ -154,15 +130,7 @@ int32_t ReadAndCall(const LinkedFunction& function, int32_t id, ExtensionBase& e
             values[i] = reader.ReadText(i);
             break;
         }
-        if (textRead && values[i] == 0) {
-            const char16_t* kindName = kind == LinkKind::Action ? u"action" : u"condition";
-            Kestrune::ErrorBox(u"ActionOrCondition() error",
-                               u"Error calling %s \"%s\" (ID %i); text parameter index %i was "
-                               u"given a null string pointer.\nWas the parameter type different "
-                               u"when the %s was created in the MFA?",
-                               kindName, EntryTitle(kind, id), id, i, kindName);
-            return 0;
-        }
+        if (textRead && values[i] == 0) return ReportNullText(kind, id, i);
         if (code == kCodeStringComparison) wideResult = true;
     }
     extension.RunDataBlock->EventParamPosition = extension.Runtime.SavedParamPosition;
@@ -186,55 +154,43 @@ int32_t ActionOrCondition(const LinkedFunction& function, int32_t id, ExtensionB
     return ReadAndCall(function, id, extension, record, reader, kind);
 }
 
-int32_t KESTRUNE_STDCALL ActionEntry(Host::RunData* rd, int32_t value1, int32_t value2) {
+namespace {
+
+// The whole path of a call the published tables do not answer: no table yet, an ID
+// beyond it, flags other than the declared ones, or no object.
+__attribute__((noinline)) int32_t KESTRUNE_STDCALL ActionUnpublished(Host::RunData* rd,
+                                                                     int32_t value1,
+                                                                     int32_t value2) {
     ExtensionBase* extension = ExtensionOf(rd);
     SDK* sdk = SDKPointer;
     if (!extension || !sdk) return 0;
     const int32_t id = rd->CalledId;
     // An ID beyond the table has no record: straight to the fallback.
-    if (static_cast<uint32_t>(id) < sdk->ActionLinks.size())
-        BeginCall(*extension, rd, value1, value2);
-    const LinkedFunction* function = Linked(sdk->ActionLinks, id);
-    if (!function) {
+    if (static_cast<uint32_t>(id) >= sdk->ActionLinks.size()) {
         extension->UnlinkedAction(id);
         return 0;
     }
-    if (function->count == 0)
-        function->invoke(*extension, function->function, nullptr);
-    else
-        WithReader(*function, id, *extension, rd, LinkKind::Action);
-    return 0;
+    return GeneralAction(extension, &sdk->ActionLinks[id], rd, value1, value2);
 }
 
-int32_t KESTRUNE_STDCALL ConditionEntry(Host::RunData* rd, int32_t value1, int32_t value2) {
+__attribute__((noinline)) int32_t KESTRUNE_STDCALL ConditionUnpublished(Host::RunData* rd,
+                                                                        int32_t value1,
+                                                                        int32_t value2) {
     ExtensionBase* extension = ExtensionOf(rd);
     SDK* sdk = SDKPointer;
     if (!extension || !sdk) return 0;
     const int32_t id = rd->CalledId;
-    if (static_cast<uint32_t>(id) < sdk->ConditionLinks.size())
-        BeginCall(*extension, rd, value1, value2);
-    const LinkedFunction* function = Linked(sdk->ConditionLinks, id);
-    if (!function) {
-        if (static_cast<uint32_t>(id) >= sdk->ConditionLinks.size())
-            Kestrune::ErrorBox(u"Condition linking error",
-                               u"Missing condition ID %d in extension %s. This ID was not linked "
-                               u"in Extension ctor with LinkCondition().",
-                               id, Kestrune::ExtensionName);
-        else
-            Kestrune::ErrorBox(u"Condition linking error",
-                               u"Missing condition ID %d in extension %s. Condition existed in "
-                               u"vector, but was NULL. Might not be linked.",
-                               id, Kestrune::ExtensionName);
+    if (static_cast<uint32_t>(id) >= sdk->ConditionLinks.size()) {
+        Kestrune::ErrorBox(u"Condition linking error",
+                           u"Missing condition ID %d in extension %s. This ID was not linked "
+                           u"in Extension ctor with LinkCondition().",
+                           id, Kestrune::ExtensionName);
         return extension->UnlinkedCondition(id) ? 1 : 0;
     }
-    if (function->count == 0) // no comparison read: the low 8 bits
-        return function->invoke(*extension, function->function, nullptr) & 0xFF;
-    return WithReader(*function, id, *extension, rd, LinkKind::Condition);
+    return GeneralCondition(extension, &sdk->ConditionLinks[id], rd, value1, value2);
 }
 
-namespace {
-
-// Expressions with parameters, unlinked, or without an object.
+// Expressions the published table does not answer, or on the general path.
 __attribute__((noinline)) int32_t ExpressionNotPlain(Host::RunData* rd, ExtensionBase* extension) {
     SDK* sdk = SDKPointer;
     if (!rd || !sdk) return 0;
@@ -242,28 +198,96 @@ __attribute__((noinline)) int32_t ExpressionNotPlain(Host::RunData* rd, Extensio
     const LinkedFunction* function = extension ? Linked(sdk->ExpressionLinks, id) : nullptr;
     if (function) return ExpressionWithParameters(rd, *extension, *function, id);
     if (extension) extension->UnlinkedExpression(id);
-    return EmptyResult(rd, ReturnType(*sdk, id));
+    return EmptyExpressionResult(rd, ReturnType(*sdk, id));
+}
+
+__attribute__((noinline)) int32_t KESTRUNE_STDCALL ExpressionUnpublished(Host::RunData* rd,
+                                                                         int32_t) {
+    return ExpressionNotPlain(rd, ExtensionOf(rd));
+}
+
+// The object of a call from the host, when its flags are the declared ones.
+inline ExtensionBase* DeclaredExtension(const Host::RunData* rd) {
+    if (rd && rd->ObjectFlags == kDeclaredObjectFlags)
+        return static_cast<ExtensionBase*>(rd->Extension);
+    return nullptr;
 }
 
 } // namespace
 
-int32_t KESTRUNE_STDCALL Expression(Host::RunData* rd, int32_t) {
-    // The common call, a linked expression without parameters, in as few steps as can be.
-    ExtensionBase* extension = ExtensionOf(rd);
-    const SDK* sdk = SDKPointer;
-    if (extension && sdk) {
+int32_t KESTRUNE_CALL_HANDLER GeneralAction(ExtensionBase* extension, const LinkedFunction* link,
+                                            Host::RunData* rd, int32_t value1, int32_t value2) {
+    BeginCall(*extension, rd, value1, value2);
+    const int32_t id = rd->CalledId;
+    if (!link->invoke) {
+        extension->UnlinkedAction(id);
+        return 0;
+    }
+    if (link->count == 0)
+        link->invoke(*extension, link->function, nullptr);
+    else
+        WithReader(*link, id, *extension, rd, LinkKind::Action);
+    return 0;
+}
+
+int32_t KESTRUNE_CALL_HANDLER GeneralCondition(ExtensionBase* extension, const LinkedFunction* link,
+                                               Host::RunData* rd, int32_t value1, int32_t value2) {
+    BeginCall(*extension, rd, value1, value2);
+    const int32_t id = rd->CalledId;
+    if (!link->invoke) {
+        Kestrune::ErrorBox(u"Condition linking error",
+                           u"Missing condition ID %d in extension %s. Condition existed in "
+                           u"vector, but was NULL. Might not be linked.",
+                           id, Kestrune::ExtensionName);
+        return extension->UnlinkedCondition(id) ? 1 : 0;
+    }
+    if (link->count == 0) // no comparison read: the low 8 bits
+        return link->invoke(*extension, link->function, nullptr) & 0xFF;
+    return WithReader(*link, id, *extension, rd, LinkKind::Condition);
+}
+
+int32_t KESTRUNE_CALL_HANDLER GeneralExpression(ExtensionBase* extension, const LinkedFunction*,
+                                                Host::RunData* rd, int32_t) {
+    return ExpressionNotPlain(rd, extension);
+}
+
+// The entries: the object from its slot, the ID against the published table, then a jump
+// to the slot's handler with the host's arguments as they are. Anything else takes the
+// whole general path, also with the arguments as they are.
+int32_t KESTRUNE_STDCALL ActionEntry(Host::RunData* rd, int32_t value1, int32_t value2) {
+    ExtensionBase* extension = DeclaredExtension(rd);
+    if (extension) {
         const uint32_t id = static_cast<uint32_t>(rd->CalledId);
-        const std::vector<LinkedFunction>& links = sdk->ExpressionLinks;
-        if (id < links.size()) {
-            const LinkedFunction& function = links[id];
-            if (function.invoke && function.count == 0) {
-                const int32_t result = function.invoke(*extension, function.function, nullptr);
-                rd->ResultFlags |= function.resultFlags;
-                return result;
-            }
+        if (id < ActionCalls.size) {
+            const LinkedFunction& link = ActionCalls.data[id];
+            return link.handler(extension, &link, rd, value1, value2); // 0: an action's handler
         }
     }
-    return ExpressionNotPlain(rd, extension);
+    return ActionUnpublished(rd, value1, value2);
+}
+
+int32_t KESTRUNE_STDCALL ConditionEntry(Host::RunData* rd, int32_t value1, int32_t value2) {
+    ExtensionBase* extension = DeclaredExtension(rd);
+    if (extension) {
+        const uint32_t id = static_cast<uint32_t>(rd->CalledId);
+        if (id < ConditionCalls.size) {
+            const LinkedFunction& link = ConditionCalls.data[id];
+            return link.handler(extension, &link, rd, value1, value2);
+        }
+    }
+    return ConditionUnpublished(rd, value1, value2);
+}
+
+int32_t KESTRUNE_STDCALL Expression(Host::RunData* rd, int32_t value) {
+    ExtensionBase* extension = DeclaredExtension(rd);
+    if (extension) {
+        const uint32_t id = static_cast<uint32_t>(rd->CalledId);
+        if (id < ExpressionCalls.size) {
+            const LinkedFunction& link = ExpressionCalls.data[id];
+            return AsExpressionHandler(link.handler)(extension, &link, rd, value);
+        }
+    }
+    return ExpressionUnpublished(rd, value);
 }
 
 } // namespace Tarn

@@ -10,6 +10,13 @@
 
 namespace Tarn {
 
+class ExtensionBase;
+struct CallHandlers;
+void SettleLink(LinkKind kind, int32_t id, const CallHandlers& handlers);
+namespace Calls {
+template <LinkKind Kind, typename Member> CallHandlers HandlersOf();
+}
+
 class ExtensionBase {
   public:
     explicit ExtensionBase(Host::RunData* rd);
@@ -42,17 +49,28 @@ class ExtensionBase {
     // or what the expression returns (an integer, float, or a text from CopyTextToHost).
     // A function whose shape does not match the entry is refused with a box.
     template <typename Member> bool LinkAction(int32_t id, Member function) {
-        return StoreLink(LinkKind::Action, id, Links::MakeLink(function),
-                         Links::SignatureOf<Member>());
+        if (!StoreLink(LinkKind::Action, id, Links::MakeLink(function),
+                       Links::SignatureOf<Member>()))
+            return false;
+        SettleLink(LinkKind::Action, id, Calls::HandlersOf<LinkKind::Action, Member>());
+        return true;
     }
     template <typename Member> bool LinkCondition(int32_t id, Member function) {
-        return StoreLink(LinkKind::Condition, id, Links::MakeLink(function),
-                         Links::SignatureOf<Member>());
+        if (!StoreLink(LinkKind::Condition, id, Links::MakeLink(function),
+                       Links::SignatureOf<Member>()))
+            return false;
+        SettleLink(LinkKind::Condition, id, Calls::HandlersOf<LinkKind::Condition, Member>());
+        return true;
     }
     template <typename Member> bool LinkExpression(int32_t id, Member function) {
-        return StoreLink(LinkKind::Expression, id, Links::MakeLink(function),
-                         Links::SignatureOf<Member>());
+        if (!StoreLink(LinkKind::Expression, id, Links::MakeLink(function),
+                       Links::SignatureOf<Member>()))
+            return false;
+        SettleLink(LinkKind::Expression, id, Calls::HandlersOf<LinkKind::Expression, Member>());
+        return true;
     }
 };
 
 } // namespace Tarn
+
+#include "framework/runtime/call_handlers.h" // the handlers the link operations choose from

@@ -12,11 +12,33 @@
 #include <type_traits>
 #include <utility>
 
+namespace Host {
+struct RunData;
+}
+
 namespace Tarn {
 
 class ExtensionBase;
+struct LinkedFunction;
 
 constexpr uint32_t kMaxLinkedParameters = 16;
+
+// The call of one linked function made for its signature and its entry's record, chosen
+// when it is linked (call_handlers.h). The entry passes its own stack arguments on and
+// jumps to it, so it pops them as the entry must; the object and the slot come in
+// registers. Actions and conditions get the host's two values; expressions one, their
+// handler stored in the same field through ExpressionHandler's cast.
+#if defined(__GNUC__) && defined(__i386__)
+#define KESTRUNE_CALL_HANDLER __attribute__((stdcall, regparm(2)))
+#else
+#define KESTRUNE_CALL_HANDLER
+#endif
+using CallHandler = int32_t(KESTRUNE_CALL_HANDLER*)(ExtensionBase* extension,
+                                                    const LinkedFunction* link, Host::RunData* rd,
+                                                    int32_t value1, int32_t value2);
+using ExpressionHandler = int32_t(KESTRUNE_CALL_HANDLER*)(ExtensionBase* extension,
+                                                          const LinkedFunction* link,
+                                                          Host::RunData* rd, int32_t value);
 
 // What a parameter or a result is to the dispatcher.
 enum class ValueKind : uint8_t { None, Integer, Float, Text, Any };
@@ -25,6 +47,10 @@ enum class ValueKind : uint8_t { None, Integer, Float, Text, Any };
 struct LinkedFunction {
     using Invoker = int32_t (*)(ExtensionBase& extension, const void* function,
                                 const int32_t* values);
+    // What the entries call once the link tables are published; null before.
+    CallHandler handler = nullptr;
+    // The member-function pointer itself, so that the handler needs no second load.
+    alignas(4) unsigned char member[8] = {};
     Invoker invoke = nullptr;
     const void* function = nullptr; // the member-function pointer, kept as its own type
     // Settled when linked, from the entry's info record and its JSON, so that no call
@@ -32,16 +58,20 @@ struct LinkedFunction {
     const uint16_t* record = nullptr; // the ACEInfoRecord, from its float-flag word
     uint16_t resultFlags = 0;         // expressions: 0x4000 float, 0x8000 text
     uint8_t count = 0;                // values read: "NumAutoProps", or the record's count
-    bool directParams = false;        // actions and conditions: the host passes the values
+    bool directParams : 1;            // actions and conditions: the host passes the values
+    bool wideResult : 1;              // conditions: a comparison keeps all 32 bits
+    uint16_t nullTextMask = 0;        // parameters whose null text stops the call
+    uint16_t readAnyMask = 0;         // integer parameters read with the type code -1
 
-    LinkedFunction() = default;
-    LinkedFunction(std::nullptr_t) {}
+    LinkedFunction() : directParams(false), wideResult(false) {}
+    LinkedFunction(std::nullptr_t) : LinkedFunction() {}
+
     explicit operator bool() const { return invoke != nullptr; }
     friend bool operator==(const LinkedFunction& link, std::nullptr_t) { return !link.invoke; }
     friend bool operator!=(const LinkedFunction& link, std::nullptr_t) { return link.invoke; }
 };
 
-static_assert(sizeof(LinkedFunction) == 16, "a power of two: the ID indexes the table cheaply");
+static_assert(sizeof(LinkedFunction) == 32, "a power of two: the ID indexes the table cheaply");
 
 // The shape of a linked function, for the checks made when it is linked.
 struct LinkSignature {
@@ -158,7 +188,10 @@ template <typename Member> constexpr LinkSignature SignatureOf() {
 template <typename Member> LinkedFunction MakeLink(Member function) {
     static_assert(std::is_base_of<ExtensionBase, typename MemberTraits<Member>::Class>::value,
                   "link member functions of the extension");
+    static_assert(sizeof(Member) <= sizeof(LinkedFunction::member), "a member-function pointer "
+                                                                    "of two words");
     LinkedFunction link;
+    std::memcpy(link.member, &function, sizeof function);
     link.invoke = &Invoke<Member>;
     link.function = KeepMember(function);
     return link;

@@ -56,7 +56,7 @@ char16_t* CopyTextToHost(Host::RunData* rd, const char16_t* text, size_t length)
     return copy;
 }
 
-char16_t* RunContext::CopyTextToHost(const char16_t* text) const {
+char16_t* RunContext::CopyMeasuredText(const char16_t* text) const {
     size_t length = 0;
     if (text)
         while (text[length])

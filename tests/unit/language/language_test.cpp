@@ -248,3 +248,29 @@ TEST_F(LanguageTest, DefaultIgnoresTheSetting) {
 }
 
 } // namespace
+
+namespace {
+
+// In the editor the default choice is made again at every lookup; each definition in turn
+// must name its own block, even one parsed where the last one lay.
+TEST_F(LanguageTest, EveryDefaultChoiceNamesItsOwnBlock) {
+    const struct {
+        const char* definition;
+        const char16_t* name;
+    } cases[] = {
+        {R"({"Identifier": "QMTH", "French": { "About": { "Name": "Q" } }})", u"French"},
+        {R"({"Identifier": "QMTH", "Frenck": { "About": { "Name": "Q" } }})", u"Frenck"},
+        {R"({"Identifier": "QMTH", "French": { "About": { "Name": "Q" } }})", u"French"},
+        {R"({"Identifier": "QMTH", "Fr": { "About": { "Name": "Q" } }})", u"Fr"},
+        {R"({"Identifier": "QMTH", "Fr\u00e9nch": { "About": { "Name": "Q" } }})", u"Fr\u00e9nch"},
+    };
+    for (const auto& c : cases) {
+        LoadDefinition(c.definition);
+        for (int call = 0; call < 2; ++call) {
+            EXPECT_EQ(&CurrentLanguage(), &Member(sdk_->Json->u.object.values[1].name));
+            EXPECT_EQ(CurrentLanguageName, c.name) << c.definition << ", call " << call;
+        }
+    }
+}
+
+} // namespace

@@ -169,7 +169,8 @@ TEST(Guide, EveryBlockNamesACheckOrIsShownOnly) {
                 EXPECT_EQ(block.words.size(), 2u);
             }
         } else if (block.language == "text" || block.language == "sh") {
-            EXPECT_TRUE(form.empty() || (block.language == "text" && form == "mfxhost") ||
+            const bool command = form.rfind("mfxhost", 0) == 0; // mfxhost or mfxhost-NAME
+            EXPECT_TRUE(form.empty() || (block.language == "text" && command) ||
                         (block.language == "sh" && form == "run" && block.words.size() == 1))
                 << "unknown " << block.language << " form \"" << form << "\"";
         } else if (block.language == "cpp") {
@@ -219,7 +220,7 @@ TEST_F(GuideExamples, RunAsShown) {
                 EXPECT_EQ(result.exitCode, 0) << line << "\n" << result.output;
             }
             ++ran;
-        } else if (block.language == "text" && form == "mfxhost") {
+        } else if (block.language == "text" && form.rfind("mfxhost", 0) == 0) {
             const Result result = Shell(block.rest + " </dev/null");
             EXPECT_TRUE(Matches(Lines(block.text), Lines(result.output)))
                 << "shown:\n"

@@ -51,17 +51,26 @@ struct MainRecord {
     void* ImageFilterService; // image-filter manager handed to the surface import; 0 if none
     uint32_t Marker;          // changes with the host's working context
 };
-static_assert(offsetof(MainRecord, Instance) == 0, "");
+static_assert(offsetof(MainRecord, Instance) == 0,
+              "MainRecord::Instance lies at byte 0, as the host lays it out");
 static_assert(offsetof(MainRecord, Application) == 4, "the About name test reads the second field");
-static_assert(offsetof(MainRecord, MainWindow) == 8, "");
-static_assert(offsetof(MainRecord, EditorWindow) == 12, "");
-static_assert(offsetof(MainRecord, GetVersion) == 16, "");
-static_assert(offsetof(MainRecord, CallFunction) == 20, "");
-static_assert(offsetof(MainRecord, EditImage) == 24, "");
-static_assert(offsetof(MainRecord, EditImageList) == 28, "");
-static_assert(offsetof(MainRecord, ImageFilterService) == 32, "");
-static_assert(offsetof(MainRecord, Marker) == 36, "");
-static_assert(sizeof(MainRecord) == 40, "");
+static_assert(offsetof(MainRecord, MainWindow) == 8,
+              "MainRecord::MainWindow lies at byte 8, as the host lays it out");
+static_assert(offsetof(MainRecord, EditorWindow) == 12,
+              "MainRecord::EditorWindow lies at byte 12, as the host lays it out");
+static_assert(offsetof(MainRecord, GetVersion) == 16,
+              "MainRecord::GetVersion lies at byte 16, as the host lays it out");
+static_assert(offsetof(MainRecord, CallFunction) == 20,
+              "MainRecord::CallFunction lies at byte 20, as the host lays it out");
+static_assert(offsetof(MainRecord, EditImage) == 24,
+              "MainRecord::EditImage lies at byte 24, as the host lays it out");
+static_assert(offsetof(MainRecord, EditImageList) == 28,
+              "MainRecord::EditImageList lies at byte 28, as the host lays it out");
+static_assert(offsetof(MainRecord, ImageFilterService) == 32,
+              "MainRecord::ImageFilterService lies at byte 32, as the host lays it out");
+static_assert(offsetof(MainRecord, Marker) == 36,
+              "MainRecord::Marker lies at byte 36, as the host lays it out");
+static_assert(sizeof(MainRecord) == 40, "MainRecord is 40 bytes, as the host lays it out");
 
 // Host version word.
 constexpr uint32_t kVersionBuildMask = 0x00000FFF;
@@ -90,13 +99,20 @@ struct ImageEditRequest {
     int32_t Width;
     int32_t Height;
 };
-static_assert(offsetof(ImageEditRequest, Size) == 0, "");
-static_assert(offsetof(ImageEditRequest, WindowTitle) == 4, "");
-static_assert(offsetof(ImageEditRequest, Image) == 8, "");
-static_assert(offsetof(ImageEditRequest, Options) == 12, "");
-static_assert(offsetof(ImageEditRequest, Width) == 16, "");
-static_assert(offsetof(ImageEditRequest, Height) == 20, "");
-static_assert(sizeof(ImageEditRequest) == 24, "");
+static_assert(offsetof(ImageEditRequest, Size) == 0,
+              "ImageEditRequest::Size lies at byte 0, as the host lays it out");
+static_assert(offsetof(ImageEditRequest, WindowTitle) == 4,
+              "ImageEditRequest::WindowTitle lies at byte 4, as the host lays it out");
+static_assert(offsetof(ImageEditRequest, Image) == 8,
+              "ImageEditRequest::Image lies at byte 8, as the host lays it out");
+static_assert(offsetof(ImageEditRequest, Options) == 12,
+              "ImageEditRequest::Options lies at byte 12, as the host lays it out");
+static_assert(offsetof(ImageEditRequest, Width) == 16,
+              "ImageEditRequest::Width lies at byte 16, as the host lays it out");
+static_assert(offsetof(ImageEditRequest, Height) == 20,
+              "ImageEditRequest::Height lies at byte 20, as the host lays it out");
+static_assert(sizeof(ImageEditRequest) == 24,
+              "ImageEditRequest is 24 bytes, as the host lays it out");
 
 // The image-list editor's request. The host edits Images in place (room for MaxCount)
 // and writes the new count back into Count.
@@ -112,17 +128,28 @@ struct ImageListEditRequest {
     int32_t Width;
     int32_t Height;
 };
-static_assert(offsetof(ImageListEditRequest, Size) == 0, "");
-static_assert(offsetof(ImageListEditRequest, WindowTitle) == 4, "");
-static_assert(offsetof(ImageListEditRequest, Count) == 8, "");
-static_assert(offsetof(ImageListEditRequest, MaxCount) == 12, "");
-static_assert(offsetof(ImageListEditRequest, Reserved) == 16, "");
-static_assert(offsetof(ImageListEditRequest, Images) == 20, "");
-static_assert(offsetof(ImageListEditRequest, Titles) == 24, "");
-static_assert(offsetof(ImageListEditRequest, Options) == 28, "");
-static_assert(offsetof(ImageListEditRequest, Width) == 32, "");
-static_assert(offsetof(ImageListEditRequest, Height) == 36, "");
-static_assert(sizeof(ImageListEditRequest) == 40, "");
+static_assert(offsetof(ImageListEditRequest, Size) == 0,
+              "ImageListEditRequest::Size lies at byte 0, as the host lays it out");
+static_assert(offsetof(ImageListEditRequest, WindowTitle) == 4,
+              "ImageListEditRequest::WindowTitle lies at byte 4, as the host lays it out");
+static_assert(offsetof(ImageListEditRequest, Count) == 8,
+              "ImageListEditRequest::Count lies at byte 8, as the host lays it out");
+static_assert(offsetof(ImageListEditRequest, MaxCount) == 12,
+              "ImageListEditRequest::MaxCount lies at byte 12, as the host lays it out");
+static_assert(offsetof(ImageListEditRequest, Reserved) == 16,
+              "ImageListEditRequest::Reserved lies at byte 16, as the host lays it out");
+static_assert(offsetof(ImageListEditRequest, Images) == 20,
+              "ImageListEditRequest::Images lies at byte 20, as the host lays it out");
+static_assert(offsetof(ImageListEditRequest, Titles) == 24,
+              "ImageListEditRequest::Titles lies at byte 24, as the host lays it out");
+static_assert(offsetof(ImageListEditRequest, Options) == 28,
+              "ImageListEditRequest::Options lies at byte 28, as the host lays it out");
+static_assert(offsetof(ImageListEditRequest, Width) == 32,
+              "ImageListEditRequest::Width lies at byte 32, as the host lays it out");
+static_assert(offsetof(ImageListEditRequest, Height) == 36,
+              "ImageListEditRequest::Height lies at byte 36, as the host lays it out");
+static_assert(sizeof(ImageListEditRequest) == 40,
+              "ImageListEditRequest is 40 bytes, as the host lays it out");
 
 struct RunData;
 struct RunFunctions;
@@ -144,12 +171,18 @@ struct RunHeader {
     // ObjectInfoCount. Defined by the framework's run-time code.
     uint8_t* GetOIListByIndex(size_t index) const;
 };
-static_assert(offsetof(RunHeader, Main) == 0, "");
-static_assert(offsetof(RunHeader, Functions) == 4, "");
-static_assert(offsetof(RunHeader, ObjectInfoCount) == 84, "");
-static_assert(offsetof(RunHeader, ObjectInfoList) == 88, "");
-static_assert(offsetof(RunHeader, SecondaryList) == 144, "");
-static_assert(offsetof(RunHeader, ObjectList) == 4728, "");
+static_assert(offsetof(RunHeader, Main) == 0,
+              "RunHeader::Main lies at byte 0, as the host lays it out");
+static_assert(offsetof(RunHeader, Functions) == 4,
+              "RunHeader::Functions lies at byte 4, as the host lays it out");
+static_assert(offsetof(RunHeader, ObjectInfoCount) == 84,
+              "RunHeader::ObjectInfoCount lies at byte 84, as the host lays it out");
+static_assert(offsetof(RunHeader, ObjectInfoList) == 88,
+              "RunHeader::ObjectInfoList lies at byte 88, as the host lays it out");
+static_assert(offsetof(RunHeader, SecondaryList) == 144,
+              "RunHeader::SecondaryList lies at byte 144, as the host lays it out");
+static_assert(offsetof(RunHeader, ObjectList) == 4728,
+              "RunHeader::ObjectList lies at byte 4728, as the host lays it out");
 
 // Edit request of the debugger's edit dialogs: the dialog shows Value or Text and
 // writes the user's answer back into it.
@@ -159,11 +192,16 @@ struct DebugEditRequest {
     char16_t* Text;        // text edit: the buffer, in and out
     int32_t TextLength;    // the buffer's length in characters, terminator included
 };
-static_assert(offsetof(DebugEditRequest, Title) == 0, "");
-static_assert(offsetof(DebugEditRequest, Value) == 4, "");
-static_assert(offsetof(DebugEditRequest, Text) == 8, "");
-static_assert(offsetof(DebugEditRequest, TextLength) == 12, "");
-static_assert(sizeof(DebugEditRequest) == 16, "");
+static_assert(offsetof(DebugEditRequest, Title) == 0,
+              "DebugEditRequest::Title lies at byte 0, as the host lays it out");
+static_assert(offsetof(DebugEditRequest, Value) == 4,
+              "DebugEditRequest::Value lies at byte 4, as the host lays it out");
+static_assert(offsetof(DebugEditRequest, Text) == 8,
+              "DebugEditRequest::Text lies at byte 8, as the host lays it out");
+static_assert(offsetof(DebugEditRequest, TextLength) == 12,
+              "DebugEditRequest::TextLength lies at byte 12, as the host lays it out");
+static_assert(sizeof(DebugEditRequest) == 16,
+              "DebugEditRequest is 16 bytes, as the host lays it out");
 
 // Parameter type codes of the host's parameter reads.
 enum : int32_t {
@@ -194,7 +232,7 @@ struct RunFunctions {
     EditDebugValueFunction EditInteger;
     EditDebugValueFunction EditText;
 };
-static_assert(sizeof(RunFunctions) == 24, "");
+static_assert(sizeof(RunFunctions) == 24, "RunFunctions is 24 bytes, as the host lays it out");
 
 // Run data block: 676 bytes per object, allocated and filled by the host.
 struct RunData {
@@ -210,13 +248,19 @@ struct RunData {
     uint8_t Unused4[672 - 176];
     void* Extension; // 672: the module's slot
 };
-static_assert(offsetof(RunData, Header) == 8, "");
-static_assert(offsetof(RunData, CalledId) == 60, "");
-static_assert(offsetof(RunData, ObjectFlags) == 120, "");
-static_assert(offsetof(RunData, ResultFlags) == 124, "");
-static_assert(offsetof(RunData, EventParamPosition) == 172, "");
-static_assert(offsetof(RunData, Extension) == 672, "");
-static_assert(sizeof(RunData) == 676, "");
+static_assert(offsetof(RunData, Header) == 8,
+              "RunData::Header lies at byte 8, as the host lays it out");
+static_assert(offsetof(RunData, CalledId) == 60,
+              "RunData::CalledId lies at byte 60, as the host lays it out");
+static_assert(offsetof(RunData, ObjectFlags) == 120,
+              "RunData::ObjectFlags lies at byte 120, as the host lays it out");
+static_assert(offsetof(RunData, ResultFlags) == 124,
+              "RunData::ResultFlags lies at byte 124, as the host lays it out");
+static_assert(offsetof(RunData, EventParamPosition) == 172,
+              "RunData::EventParamPosition lies at byte 172, as the host lays it out");
+static_assert(offsetof(RunData, Extension) == 672,
+              "RunData::Extension lies at byte 672, as the host lays it out");
+static_assert(sizeof(RunData) == 676, "RunData is 676 bytes, as the host lays it out");
 
 constexpr uint16_t kResultFloat = 0x4000;
 constexpr uint16_t kResultText = 0x8000;
@@ -227,7 +271,7 @@ struct EventParam {
     uint16_t Code; // parameter code (1 object, 29 new direction, ...)
     // value follows: int16 OiList index for objects, uint32 mask for directions
 };
-static_assert(sizeof(EventParam) == 4, "");
+static_assert(sizeof(EventParam) == 4, "EventParam is 4 bytes, as the host lays it out");
 constexpr size_t kEventParamValueOffset = 4;
 
 using ActionFunction = int32_t(KESTRUNE_STDCALL*)(RunData* rd, int32_t value1, int32_t value2);
@@ -251,32 +295,32 @@ struct RunObjectInfo {
     uint16_t Version;                // 32
     uint16_t Unused34;
 };
-static_assert(offsetof(RunObjectInfo, Conditions) == 0, "");
-static_assert(offsetof(RunObjectInfo, Actions) == 4, "");
-static_assert(offsetof(RunObjectInfo, Expressions) == 8, "");
-static_assert(offsetof(RunObjectInfo, ConditionCount) == 12, "");
-static_assert(offsetof(RunObjectInfo, ActionCount) == 14, "");
-static_assert(offsetof(RunObjectInfo, ExpressionCount) == 16, "");
-static_assert(offsetof(RunObjectInfo, EditDataSize) == 18, "");
-static_assert(offsetof(RunObjectInfo, ObjectFlags) == 20, "");
-static_assert(offsetof(RunObjectInfo, Priority) == 24, "");
-static_assert(offsetof(RunObjectInfo, Preferences) == 26, "");
-static_assert(offsetof(RunObjectInfo, Identifier) == 28, "");
-static_assert(offsetof(RunObjectInfo, Version) == 32, "");
+static_assert(offsetof(RunObjectInfo, Conditions) == 0,
+              "RunObjectInfo::Conditions lies at byte 0, as the host lays it out");
+static_assert(offsetof(RunObjectInfo, Actions) == 4,
+              "RunObjectInfo::Actions lies at byte 4, as the host lays it out");
+static_assert(offsetof(RunObjectInfo, Expressions) == 8,
+              "RunObjectInfo::Expressions lies at byte 8, as the host lays it out");
+static_assert(offsetof(RunObjectInfo, ConditionCount) == 12,
+              "RunObjectInfo::ConditionCount lies at byte 12, as the host lays it out");
+static_assert(offsetof(RunObjectInfo, ActionCount) == 14,
+              "RunObjectInfo::ActionCount lies at byte 14, as the host lays it out");
+static_assert(offsetof(RunObjectInfo, ExpressionCount) == 16,
+              "RunObjectInfo::ExpressionCount lies at byte 16, as the host lays it out");
+static_assert(offsetof(RunObjectInfo, EditDataSize) == 18,
+              "RunObjectInfo::EditDataSize lies at byte 18, as the host lays it out");
+static_assert(offsetof(RunObjectInfo, ObjectFlags) == 20,
+              "RunObjectInfo::ObjectFlags lies at byte 20, as the host lays it out");
+static_assert(offsetof(RunObjectInfo, Priority) == 24,
+              "RunObjectInfo::Priority lies at byte 24, as the host lays it out");
+static_assert(offsetof(RunObjectInfo, Preferences) == 26,
+              "RunObjectInfo::Preferences lies at byte 26, as the host lays it out");
+static_assert(offsetof(RunObjectInfo, Identifier) == 28,
+              "RunObjectInfo::Identifier lies at byte 28, as the host lays it out");
+static_assert(offsetof(RunObjectInfo, Version) == 32,
+              "RunObjectInfo::Version lies at byte 32, as the host lays it out");
 
-// EDITDATA host header (eHeader), persisted in project files.
-struct EditDataHeader {
-    uint32_t SizeBytes;     // 0: total size, header included
-    uint32_t CapacityBytes; // 4
-    uint32_t Version;       // 8
-    uint32_t ObjectId;      // 12: host-owned
-    uint32_t PrivateOffset; // 16: 20 in smart-property data, 0 before it existed
-};
-static_assert(offsetof(EditDataHeader, SizeBytes) == 0, "");
-static_assert(offsetof(EditDataHeader, CapacityBytes) == 4, "");
-static_assert(offsetof(EditDataHeader, Version) == 8, "");
-static_assert(offsetof(EditDataHeader, ObjectId) == 12, "");
-static_assert(offsetof(EditDataHeader, PrivateOffset) == 16, "");
-static_assert(sizeof(EditDataHeader) == 20, "");
+// The EDITDATA header (eHeader) is persisted in project files and read byte by byte:
+// framework/properties/editdata_format.h describes it.
 
 } // namespace Host

@@ -3,13 +3,27 @@
 // platform/sim (an in-process simulation for the Linux builds). The build links one.
 //
 // Texts are UTF-16 (char16_t) unless the name says Narrow. Handles are opaque
-// pointers; nothing here includes <windows.h>. Error codes are Win32 codes.
+// pointers (below); nothing here includes <windows.h>. Error codes are Win32 codes.
+// Loading a module to run its code is not part of this contract: see module_loader.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 namespace Os {
+
+// Handles: each kind is a pointer to its own incomplete type, so that one kind cannot be
+// handed where another is wanted. Two exceptions, for their callers' sake: a socket is the
+// Windows Sockets value (Socket), and global memory is void*, the type the host hands
+// such blocks over in.
+struct Module;         // a loaded module or data file (HMODULE); null: the host executable
+struct Window;         // a window (HWND)
+struct Font;           // a GDI font (HFONT)
+struct File;           // an open file
+struct ResourceInfo;   // a found resource (HRSRC)
+struct LoadedResource; // a loaded resource (HGLOBAL of LoadResource)
+struct Menu;           // a popup menu (HMENU)
+struct Thread;         // a thread (HANDLE)
 
 // ---------------------------------------------------------------------------------
 // Errors, threads, debugger
@@ -26,9 +40,11 @@ constexpr uint32_t kErrorInsufficientBuffer = 122;
 constexpr uint32_t kErrorMoreData = 234;
 constexpr uint32_t kErrorResourceNotFound = 1814;
 
+// The calling thread's identifier; never fails.
 uint32_t CurrentThreadId();
 
 // Writes one zero-terminated line to the debugger output, as UTF-16 or as 8-bit text.
+// Null is ignored.
 void DebugOutput(const char16_t* text);
 void DebugOutputNarrow(const char* text);
 // True when a debugger is attached to the process.
@@ -49,33 +65,26 @@ uint64_t TickCountMs();
 
 // Shows a modal box and answers the Win32 button code (1 OK, 2 Cancel, 6 Yes, 7 No).
 // owner may be null. Never throws; answers 0 when the box could not be shown.
-int32_t MessageBox(void* owner, const char16_t* text, const char16_t* title, uint32_t flags);
+int32_t ShowMessageBox(Window* owner, const char16_t* text, const char16_t* title, uint32_t flags);
 
 // ---------------------------------------------------------------------------------
 // Modules, paths, command line
 // ---------------------------------------------------------------------------------
 
-// The handle of an already loaded module (no load, no reference taken), or null.
-void* LoadedModule(const char16_t* name);
-// True when the module exports the named function.
-bool ModuleExports(void* module, const char* functionName);
-
-// Loads a module for use (LoadLibraryW); null on failure. Tools and tests only: the
-// module itself never loads code. On the sim OS, the path of Sim::kModule loads the
-// module linked into the process, whose functions were registered by name.
-void* LoadModule(const char16_t* path);
-// GetProcAddress: the named export, or null.
-void* ModuleFunction(void* module, const char* name);
+// The handle of an already loaded module (no load, no reference taken), or null with
+// LastError set (also for a null name).
+Module* LoadedModule(const char16_t* name);
+// True when the module exports the named function; false for a null module or name.
+bool ModuleExports(Module* module, const char* functionName);
 // The function that the already loaded library (a file name such as "mmfs2.dll") exports
-// under ordinal, or null when the library is not loaded or has no such export. Loads
-// nothing and takes no reference.
+// under ordinal, or null when the library is not loaded, has no such export, or the name
+// is null. Loads nothing and takes no reference.
 void* LibraryFunctionByOrdinal(const char16_t* library, uint16_t ordinal);
-void FreeModule(void* module);
 
 // GetModuleFileNameW semantics: writes at most capacity units; answers the units
 // written without the terminator, capacity when the path was cut (the buffer then
 // holds a cut, terminated text), 0 on failure. module null = the host executable.
-uint32_t ModuleFileName(void* module, char16_t* buffer, uint32_t capacity);
+uint32_t ModuleFileName(Module* module, char16_t* buffer, uint32_t capacity);
 // GetLongPathNameW semantics: answers the units written without the terminator, or
 // the units needed with the terminator when capacity is too small, 0 on failure.
 // source and buffer may be the same memory.
@@ -90,19 +99,20 @@ const char16_t* CommandLine();
 constexpr uint32_t kInvalidFileAttributes = 0xFFFFFFFF;
 constexpr uint32_t kFileAttributeDirectory = 0x10;
 
-// GetFileAttributesW: the attribute bits, or kInvalidFileAttributes with LastError set.
+// GetFileAttributesW: the attribute bits, or kInvalidFileAttributes with LastError set
+// (also for a null path).
 uint32_t FileAttributes(const char16_t* path);
-
-struct File; // an open file
 
 // Opens for binary reading. denyWrite refuses other writers while it is open.
 // Null on failure, with *crtError set to the run-time library's error number (errno)
 // and LastError set.
 File* OpenRead(const char16_t* path, bool denyWrite, int32_t* crtError);
-// The file's size in bytes, or -1.
+// The file's size in bytes, or -1 (also for a null file).
 int64_t FileSize(File* file);
-// Reads up to size bytes; answers the bytes read. *crtError gets errno on a short read.
+// Reads up to size bytes; answers the bytes read. *crtError (crtError may be null) gets 0,
+// errno on a failed read, or EINVAL with 0 bytes for a null file or buffer.
 uint32_t ReadFile(File* file, void* buffer, uint32_t size, int32_t* crtError);
+// Closes the file; null is ignored.
 void CloseFile(File* file);
 
 // ---------------------------------------------------------------------------------
@@ -120,27 +130,29 @@ uint32_t ReadRegistryText(const char16_t* keyPath, const char16_t* valueName, ch
 // Resources
 // ---------------------------------------------------------------------------------
 
-// Loads an executable as a data file: none of its code may run. Null on failure.
-void* LoadDataFile(const char16_t* path);
-void FreeDataFile(void* module);
+// Loads an executable as a data file: none of its code may run. Null on failure, with
+// LastError set.
+Module* LoadDataFile(const char16_t* path);
+// Releases a data file; null is ignored.
+void FreeDataFile(Module* module);
 // LoadStringW semantics: copies string resource id into buffer (capacity in units,
-// terminator included); answers its length without the terminator, 0 when absent.
-int32_t LoadStringResource(void* module, uint32_t id, char16_t* buffer, int32_t capacity);
+// terminator included); answers its length without the terminator, 0 when absent (with
+// LastError set) or when buffer is null.
+int32_t LoadStringResource(Module* module, uint32_t id, char16_t* buffer, int32_t capacity);
 
 // A module's resource of a named type ("TARN"). Find, load and lock are separate
-// steps because each can fail on its own and the caller reports which one did.
-struct ResourceInfo;
-ResourceInfo* FindResource(void* module, uint32_t id, const char16_t* typeName);
-uint32_t ResourceSize(void* module, ResourceInfo* resource);
-void* LoadResource(void* module, ResourceInfo* resource);
+// steps because each can fail on its own and the caller reports which one did; each
+// answers null (or 0) with LastError set when it fails, and for a null type name or
+// resource.
+ResourceInfo* FindModuleResource(Module* module, uint32_t id, const char16_t* typeName);
+uint32_t ResourceSize(Module* module, ResourceInfo* resource);
+LoadedResource* LoadResource(Module* module, ResourceInfo* resource);
 // Read-only memory of the module; never released.
-const void* LockResource(void* loaded);
+const void* LockResource(LoadedResource* loaded);
 
 // ---------------------------------------------------------------------------------
 // Menus (popup menus as the editor receives them)
 // ---------------------------------------------------------------------------------
-
-struct Menu;
 
 constexpr uint32_t kMenuString = 0x0;
 constexpr uint32_t kMenuGrayed = 0x1;
@@ -151,17 +163,21 @@ constexpr uint32_t kMenuNoItem = 0xFFFFFFFF; // MenuItemId of a submenu or a bad
 
 // A new empty popup menu, or null. The caller (or the host it is handed to) owns it.
 Menu* CreatePopupMenu();
-// Destroys the menu and its submenus.
+// Destroys the menu and its submenus; null is ignored.
 void DestroyMenu(Menu* menu);
 // AppendMenuW: flags from above; idOrSubmenu is the command ID, or the Menu* of a
-// popup (which the menu then owns). label is ignored for separators.
-bool AppendMenu(Menu* menu, uint32_t flags, uintptr_t idOrSubmenu, const char16_t* label);
+// popup (which the menu then owns). label is ignored for separators. False when the
+// item could not be added (also for a null menu).
+bool AppendMenuItem(Menu* menu, uint32_t flags, uintptr_t idOrSubmenu, const char16_t* label);
+// The number of items, or -1 for a null or destroyed menu.
 int32_t MenuItemCount(Menu* menu);
-// Command ID at the position: 0 for a separator, kMenuNoItem for a submenu.
+// Command ID at the position: 0 for a separator, kMenuNoItem for a submenu or a position
+// (or menu) that holds no item.
 uint32_t MenuItemId(Menu* menu, int32_t position);
+// The submenu at the position, or null when the item there is none or no submenu.
 Menu* SubMenu(Menu* menu, int32_t position);
 // GetMenuStringW by position: copies at most capacity - 1 units and a terminator;
-// answers the units copied.
+// answers the units copied, 0 when the position holds no item.
 int32_t MenuString(Menu* menu, int32_t position, char16_t* buffer, int32_t capacity);
 // GetMenuState by position: the state flags (kMenuGrayed, kMenuDisabled, kMenuSeparator,
 // kMenuPopup), or kMenuNoItem. For a submenu only the low byte holds flags; the next
@@ -172,8 +188,6 @@ uint32_t MenuState(Menu* menu, int32_t position);
 // ---------------------------------------------------------------------------------
 // Threads, fonts, the shell, Windows Sockets (the update check)
 // ---------------------------------------------------------------------------------
-
-struct Thread; // a thread handle
 
 // The function a new thread runs; its answer is the thread's exit code.
 using ThreadFunction = uint32_t (*)(void* argument);
@@ -206,8 +220,8 @@ struct FontRequest {
     uint32_t quality;
     uint32_t pitchAndFamily;
 };
-void* CreateGdiFont(const FontRequest& request);
-void DeleteGdiFont(void* font);
+Font* CreateGdiFont(const FontRequest& request);
+void DeleteGdiFont(Font* font);
 
 // ShellExecuteW with the "open" verb, no parameters, no folder, shown normally.
 // True when the shell accepted it (an answer above 32).
@@ -221,6 +235,7 @@ constexpr int32_t kWsaNoData = 11004;
 
 // WSAStartup for version 2.2: true when it started; every true needs a SocketsCleanup.
 bool SocketsStartup();
+// WSACleanup: once for each SocketsStartup that answered true, never otherwise.
 void SocketsCleanup();
 
 using Socket = uintptr_t;
@@ -238,6 +253,7 @@ int32_t SendAll(Socket socket, const void* data, uint32_t size);
 // One recv of at most capacity bytes: the bytes received, 0 when the peer closed, or -1
 // with *error set.
 int32_t Receive(Socket socket, void* buffer, uint32_t capacity, int32_t* error);
+// Closes the socket; kInvalidSocket is ignored.
 void CloseSocket(Socket socket);
 
 // ---------------------------------------------------------------------------------
@@ -247,8 +263,10 @@ void CloseSocket(Socket socket);
 // GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT): a handle to size zeroed bytes, or null with
 // LastError set. The caller (or the host it hands the handle to) frees it.
 void* GlobalAllocZeroed(uint32_t size);
-// GlobalLock: the handle's memory, or null. Fixed memory stays where it is.
+// GlobalLock: the handle's memory, or null (also for a null handle). Fixed memory stays
+// where it is.
 void* GlobalLockBlock(void* handle);
+// GlobalUnlock; null does nothing.
 void GlobalUnlockBlock(void* handle);
 // GlobalFree; null does nothing.
 void GlobalFreeBlock(void* handle);
@@ -263,6 +281,7 @@ char16_t* AnsiToWideAlloc(const char* text);
 
 using InvalidParameterHandler = void (*)(const char16_t* expression, const char16_t* function,
                                          const char16_t* file, uint32_t line, uintptr_t reserved);
+// The installed handler, or null when none is.
 InvalidParameterHandler GetInvalidParameterHandler();
 // Installs handler; answers the one it replaced.
 InvalidParameterHandler SetInvalidParameterHandler(InvalidParameterHandler handler);

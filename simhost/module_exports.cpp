@@ -1,13 +1,14 @@
 // Filling the export table by name.
 #include "simhost/module_exports.h"
 
+#include "platform/module_loader.h"
 #include "simhost/linked_platform.h"
 
 #include <cstring>
 
 bool ModuleExports::Load(const std::u16string& modulePath) {
     Unload();
-    void* handle = Os::LoadModule(modulePath.c_str());
+    Os::Module* handle = Os::LoadModule(modulePath.c_str());
     if (!handle) return false;
     if (gLinkedPlatform && gLinkedPlatform->afterLoad) gLinkedPlatform->afterLoad(handle);
         // GetProcAddress answers untyped code addresses; each is given its declared type.
@@ -21,7 +22,7 @@ bool ModuleExports::Load(const std::u16string& modulePath) {
     SIMHOST_EXPORT_FILL(Kestrune_Invalid_Parameter)
 #undef SIMHOST_EXPORT_FILL
     if (!Initialize) {
-        Os::FreeModule(handle);
+        Os::UnloadModule(handle);
         std::vector<std::string> keep;
         keep.swap(missing);
         Unload();
@@ -34,7 +35,7 @@ bool ModuleExports::Load(const std::u16string& modulePath) {
 }
 
 void ModuleExports::Unload() {
-    if (module) Os::FreeModule(module);
+    if (module) Os::UnloadModule(module);
     *this = ModuleExports();
 }
 

@@ -37,14 +37,14 @@ struct ModuleExports {
     // The run-time's invalid-parameter handler the module exports under this name.
     Os::InvalidParameterHandler Kestrune_Invalid_Parameter = nullptr;
 
-    void* module = nullptr;           // what Os::LoadModule answered
+    Os::Module* module = nullptr;     // what Os::LoadModule answered
     std::u16string path;              // the path loaded
     std::vector<std::string> missing; // exports not found (DllMain not counted)
 
     // Loads the module at path and fills the table. False when the module does not
     // load or has no Initialize; the table is then empty (module null).
     bool Load(const std::u16string& path);
-    // Frees the module (Os::FreeModule) and empties the table.
+    // Frees the module (Os::UnloadModule) and empties the table.
     void Unload();
     // Where the module is expected: the linked module's path on the simulated OS, else
     // DefaultModuleName() beside the running executable.

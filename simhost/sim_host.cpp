@@ -1,6 +1,7 @@
 // The simulated host's main record and services.
 #include "simhost/sim_host.h"
 
+#include "framework/properties/editdata_format.h"
 #include "platform/os.h"
 
 #include <cstdlib>
@@ -26,7 +27,7 @@ bool WineRegistryLanguage(uint32_t versionWord, const std::string* value) {
 }
 
 bool RunningUnderWine() {
-    void* ntdll = Os::LoadedModule(u"ntdll.dll");
+    Os::Module* ntdll = Os::LoadedModule(u"ntdll.dll");
     return ntdll && Os::ModuleExports(ntdll, "wine_get_version");
 }
 
@@ -141,12 +142,12 @@ intptr_t SimHost::Call(void* edPtr, int32_t function, intptr_t a, intptr_t b, in
 }
 
 void* SimHost::NewEditData(uint32_t size) {
-    if (size < sizeof(Host::EditDataHeader)) return nullptr;
+    if (size < Kestrune::kEHeaderBytes) return nullptr;
     void* block = std::calloc(1, size);
     if (!block) return nullptr;
-    Host::EditDataHeader header{};
-    header.SizeBytes = size;
-    std::memcpy(block, &header, sizeof header);
+    Kestrune::eHeader header;
+    header.extSizeBytes = size;
+    Kestrune::WriteEHeader(static_cast<uint8_t*>(block), header);
     editData_[block] = size;
     movedEditData_.erase(block); // the address is a live block again
     return block;
@@ -178,14 +179,14 @@ void* SimHost::ReallocEditData(void* edPtr, intptr_t size) {
     // fault, answered as the host's failure.
     auto found = editData_.find(edPtr);
     if (options_.failEditDataRealloc || found == editData_.end() ||
-        size < intptr_t(sizeof(Host::EditDataHeader)))
+        size < intptr_t(Kestrune::kEHeaderBytes))
         return nullptr;
     const uint32_t newSize = uint32_t(size);
     void* block = NewEditData(newSize);
     if (!block) return nullptr;
     // As realloc: the contents move, the old block is gone, the header tells the new size.
     std::memcpy(block, edPtr, found->second < newSize ? found->second : newSize);
-    std::memcpy(block, &newSize, sizeof newSize);
+    Kestrune::StoreU32(static_cast<uint8_t*>(block) + Kestrune::kExtSizeBytesAt, newSize);
     FreeEditData(edPtr);
     movedEditData_[edPtr] = block;
     return block;

@@ -2,7 +2,7 @@
 // texts of values.
 #include "simhost/sim_property_sheet.h"
 
-#include "framework/properties/property_types.h"
+#include "platform/sim/utf8_text.h"
 
 #include <cerrno>
 #include <cmath>
@@ -22,7 +22,7 @@ struct Row {
     uint32_t options;
     const void* createParam;
 };
-static_assert(sizeof(Row) == 24, "");
+static_assert(sizeof(Row) == 24, "Row is 24 bytes, as the host lays it out");
 
 std::u16string Copy(const char16_t* text) {
     std::u16string out;
@@ -33,33 +33,7 @@ std::u16string Copy(const char16_t* text) {
 }
 
 std::string Utf8(const std::u16string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 63));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 63));
-            out += char(0x80 | (c & 63));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 63));
-            out += char(0x80 | ((c >> 6) & 63));
-            out += char(0x80 | (c & 63));
-        }
-    }
-    return out;
+    return HostText::Utf8(text);
 }
 
 std::u16string Utf16(const std::string& text) {
@@ -172,8 +146,43 @@ std::vector<SimPropertyRow> InsertedPropertyRows(const SimHost& host) {
     return rows;
 }
 
+// The host's own names for the type codes it knows, written here rather than taken from
+// the module, so that a wrong code in the module's table shows as a wrong name.
+constexpr const char* kHostTypeNames[] = {
+    "!Start item",
+    "Text",
+    "Folder",
+    "FolderEnd",
+    "Edit button",
+    "Editbox String",
+    "Editbox Number",
+    "Combo Box",
+    "Size",
+    "Color",
+    "Checkbox",
+    "Edit slider",
+    "Edit spin",
+    "Edit direction",
+    "Group",
+    "!List button",
+    "Editbox File",
+    "Font",
+    "Custom",
+    "Editbox Image File",
+    "Combo Box Button",
+    "Editbox Float",
+    "Editbox String Multiline",
+    "Image List",
+    "Combo Box Icons",
+    "URL button",
+    "Editbox Folder",
+    "Edit spin float",
+};
+static_assert(sizeof kHostTypeNames / sizeof kHostTypeNames[0] == 28,
+              "the host knows 28 type codes");
+
 std::string SimPropertyTypeName(uint16_t code) {
-    if (code < Kestrune::kPropertyTypeCount) return Kestrune::PropertyTypeNames[code];
+    if (code < sizeof kHostTypeNames / sizeof kHostTypeNames[0]) return kHostTypeNames[code];
     return "custom (" + std::to_string(code) + ")";
 }
 

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """Draws extensions/counter/Icon.png: a tally counter showing 12 on a seven-segment display.
 
-Same rules as tools/make_icon.py: 32x32, 8-bit RGB without alpha, the background colour
+Same rules as Quillmoth's make_icon.py: 32x32, 8-bit RGB without alpha, the background colour
 (the editor's transparent colour) used nowhere inside the picture; the PNG is written with
 the standard library alone.
 """
-import struct
+import os
 import sys
-import zlib
 
-SIZE = 32
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from icon_png import SIZE, write_icon  # noqa: E402
+
 BACKGROUND = (255, 0, 255)
 CASE = (70, 110, 170)
 CASE_EDGE = (30, 52, 90)
@@ -46,18 +47,6 @@ def draw():
     return px
 
 
-def png(pixels):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in pixels)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
 
 if __name__ == "__main__":
-    out = sys.argv[1] if len(sys.argv) > 1 else "extensions/counter/Icon.png"
-    with open(out, "wb") as f:
-        f.write(png(draw()))
+    write_icon(draw(), "extensions/counter/Icon.png")

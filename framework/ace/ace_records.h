@@ -30,10 +30,15 @@ constexpr uint32_t kRecordIdWord = 1;
 constexpr uint32_t kRecordFlagsWord = 2;
 constexpr uint32_t kRecordCountWord = 3;
 constexpr uint32_t kRecordCodesWord = 4;
-static_assert(offsetof(ACEInfoRecord, FloatFlags) == 2 * kRecordFloatFlagsWord, "");
+static_assert(
+    offsetof(ACEInfoRecord, FloatFlags) == 2 * kRecordFloatFlagsWord,
+    "ACEInfoRecord::FloatFlags lies at byte 2 * kRecordFloatFlagsWord, as the host lays it out");
 static_assert(offsetof(ACEInfoRecord, ID) == 2 * kRecordIdWord, "the host part starts here");
-static_assert(offsetof(ACEInfoRecord, Flags) == 2 * kRecordFlagsWord, "");
-static_assert(offsetof(ACEInfoRecord, NumOfParams) == 2 * kRecordCountWord, "");
+static_assert(offsetof(ACEInfoRecord, Flags) == 2 * kRecordFlagsWord,
+              "ACEInfoRecord::Flags lies at byte 2 * kRecordFlagsWord, as the host lays it out");
+static_assert(
+    offsetof(ACEInfoRecord, NumOfParams) == 2 * kRecordCountWord,
+    "ACEInfoRecord::NumOfParams lies at byte 2 * kRecordCountWord, as the host lays it out");
 static_assert(sizeof(ACEInfoRecord) == 2 * kRecordCodesWord, "codes follow the fixed part");
 // Flags of a condition that is evaluated each loop rather than triggered.
 constexpr uint16_t kConditionNotTriggeredFlags = 0x220;

@@ -35,10 +35,10 @@ bool IsSeparatorText(const json_value& entry) {
 bool AppendLabelled(Os::Menu* menu, uint32_t flags, uintptr_t idOrSubmenu, const char* label) {
     char16_t buffer[128];
     if (std::strlen(label) < std::size(buffer))
-        return Os::AppendMenu(menu, flags, idOrSubmenu,
-                              Utf8ToWideBuffer(buffer, label, std::size(buffer)));
+        return Os::AppendMenuItem(menu, flags, idOrSubmenu,
+                                  Utf8ToWideBuffer(buffer, label, std::size(buffer)));
     char16_t* wide = Utf8ToWideAlloc(label);
-    const bool appended = Os::AppendMenu(menu, flags, idOrSubmenu, wide ? wide : u"");
+    const bool appended = Os::AppendMenuItem(menu, flags, idOrSubmenu, wide ? wide : u"");
     std::free(wide);
     return appended;
 }
@@ -66,7 +66,7 @@ bool FillMenu(Os::Menu* target, const json_value& entries, uint32_t base, uint32
         bool appended = true;
         if (entry.type == json_string) {
             if (IsSeparatorText(entry))
-                appended = Os::AppendMenu(menu, Os::kMenuSeparator, 0, nullptr);
+                appended = Os::AppendMenuItem(menu, Os::kMenuSeparator, 0, nullptr);
         } else if (entry.type != json_array) {
             // numbers, booleans, objects and null are not menu entries
         } else if (entry[0].type == json_string) {
@@ -165,7 +165,7 @@ Os::Menu* CopyMenu(Os::Menu* source, uint32_t* systemError) {
             Os::Menu* to = frame.to;
             const uint32_t id = Os::MenuItemId(from, position);
             if (id == 0) {
-                if (!Os::AppendMenu(to, Os::kMenuSeparator, 0, nullptr)) break;
+                if (!Os::AppendMenuItem(to, Os::kMenuSeparator, 0, nullptr)) break;
                 continue;
             }
             label[0] = u'\0';
@@ -175,8 +175,8 @@ Os::Menu* CopyMenu(Os::Menu* source, uint32_t* systemError) {
                 if (inner == nullptr) continue; // a bad position, not a submenu
                 detached = Os::CreatePopupMenu();
                 if (detached == nullptr ||
-                    !Os::AppendMenu(to, Os::kMenuPopup, reinterpret_cast<uintptr_t>(detached),
-                                    label))
+                    !Os::AppendMenuItem(to, Os::kMenuPopup, reinterpret_cast<uintptr_t>(detached),
+                                        label))
                     break;
                 Os::Menu* innerCopy = detached;
                 detached = nullptr;
@@ -186,7 +186,7 @@ Os::Menu* CopyMenu(Os::Menu* source, uint32_t* systemError) {
             const uint32_t state = Os::MenuState(from, position);
             const uint32_t flags =
                 state == Os::kMenuNoItem ? 0u : state & (Os::kMenuGrayed | Os::kMenuDisabled);
-            if (!Os::AppendMenu(to, Os::kMenuString | flags, id, label)) break;
+            if (!Os::AppendMenuItem(to, Os::kMenuString | flags, id, label)) break;
         }
         if (!stack.empty()) {
             // The system refused a menu or an item: no half copy either.
@@ -227,6 +227,7 @@ Os::Menu* EditorMenuCopy(MenuKind kind) {
                      u"Couldn't copy the %hs menu for the editor: out of memory.",
                      kMenuNames[index]);
     } catch (...) {
+        LogSwallowedException(u"Editor menu copy");
     }
     return nullptr;
 }

@@ -66,8 +66,23 @@ void LogLine(int32_t priority, const char16_t* format, const Args&... args) {
     LogLineArgs(priority, format, list, sizeof...(Args));
 }
 
-// Developer trace of the property code: this build writes nothing.
+// Developer trace of the property code: writes nothing. Where KESTRUNE_CHECK_TRACE is
+// defined (the builds the Linux tests and fuzzers run), each line is still formatted, and a
+// format that does not fit its arguments stops the program, so a wrong trace line cannot
+// wait silently for the build that prints it.
+#ifdef KESTRUNE_CHECK_TRACE
+void CheckTraceFormat(const char16_t* format, const FormatArg* args, size_t count);
+template <typename... Args> inline void TraceLine(const char16_t* format, const Args&... args) {
+    const FormatArg list[sizeof...(Args) + 1] = {MakeFormatArg(args)...};
+    CheckTraceFormat(format, list, sizeof...(Args));
+}
+#else
 template <typename... Args> inline void TraceLine(const char16_t*, const Args&...) {}
+#endif
+
+// For a catch that must not let an exception go on (towards the host, or out of a
+// destructor): one line naming where it stopped. Never throws.
+void LogSwallowedException(const char16_t* where) noexcept;
 
 // Decodes one character of UTF-8 from at most length bytes (length > 0) into *out and
 // answers the bytes it used, at least 1. An invalid sequence gives U+FFFD and uses its

@@ -447,57 +447,57 @@ bool ReadField(const char16_t*& p, const FormatArg* args, size_t count, size_t& 
     return true;
 }
 
-// Formats one conversion starting after '%'; answers false for a bad format or argument.
-bool Convert(Output& out, const char16_t*& p, const FormatArg* args, size_t count, size_t& next) {
-    Directive directive;
+// Reads a directive's flags, width, precision, length and conversion, starting after
+// '%'; answers false for a bad field or a format that ends inside the directive.
+bool ReadDirective(const char16_t*& p, const FormatArg* args, size_t count, size_t& next,
+                   Directive* directive) {
     for (;; ++p) {
         if (*p == u'-')
-            directive.left = true;
+            directive->left = true;
         else if (*p == u'+')
-            directive.plus = true;
+            directive->plus = true;
         else if (*p == u' ')
-            directive.space = true;
+            directive->space = true;
         else if (*p == u'0')
-            directive.zero = true;
+            directive->zero = true;
         else if (*p == u'#')
-            directive.alternate = true;
+            directive->alternate = true;
         else
             break;
     }
     bool negative;
-    if (!ReadField(p, args, count, next, &negative, &directive.width)) return false;
-    if (negative) directive.left = true;
+    if (!ReadField(p, args, count, next, &negative, &directive->width)) return false;
+    if (negative) directive->left = true;
     if (*p == u'.') {
         ++p;
-        if (!ReadField(p, args, count, next, &negative, &directive.precision)) return false;
+        if (!ReadField(p, args, count, next, &negative, &directive->precision)) return false;
         // A negative precision from '*' counts as none, as in C.
-        directive.hasPrecision = !negative;
+        directive->hasPrecision = !negative;
     }
     if (p[0] == u'h' && p[1] == u'h') {
-        directive.length = Length::HH;
+        directive->length = Length::HH;
         p += 2;
     } else if (p[0] == u'h') {
-        directive.length = Length::H;
+        directive->length = Length::H;
         ++p;
     } else if (p[0] == u'l' && p[1] == u'l') {
-        directive.length = Length::LL;
+        directive->length = Length::LL;
         p += 2;
     } else if (p[0] == u'l') {
-        directive.length = Length::L;
+        directive->length = Length::L;
         ++p;
     } else if (p[0] == u'z') {
-        directive.length = Length::Z;
+        directive->length = Length::Z;
         ++p;
     }
-    directive.conversion = *p;
-    if (directive.conversion == 0) return false;
+    directive->conversion = *p;
+    if (directive->conversion == 0) return false;
     ++p;
+    return true;
+}
 
-    if (directive.conversion == u'%')
-        return directive.length == Length::None && (out.Put(u'%'), true);
-    if (next >= count) return false;
-    const FormatArg& arg = args[next++];
-
+// Writes one argument by its directive; answers false when the two do not match.
+bool WriteArgument(Output& out, const Directive& directive, const FormatArg& arg) {
     switch (directive.conversion) {
     case u'd':
     case u'i':
@@ -550,6 +550,16 @@ bool Convert(Output& out, const char16_t*& p, const FormatArg* args, size_t coun
         // %n among others: writing through an argument is never allowed.
         return false;
     }
+}
+
+// Formats one conversion starting after '%'; answers false for a bad format or argument.
+bool Convert(Output& out, const char16_t*& p, const FormatArg* args, size_t count, size_t& next) {
+    Directive directive;
+    if (!ReadDirective(p, args, count, next, &directive)) return false;
+    if (directive.conversion == u'%')
+        return directive.length == Length::None && (out.Put(u'%'), true);
+    if (next >= count) return false;
+    return WriteArgument(out, directive, args[next++]);
 }
 
 } // namespace

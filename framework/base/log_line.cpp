@@ -4,6 +4,8 @@
 #include "framework/base/module_state.h"
 #include "platform/os.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 
@@ -67,5 +69,28 @@ void LogLineArgs(int32_t, const char16_t* format, const FormatArg* args, size_t 
         // Nothing can be said without memory; the line is lost.
     }
 }
+
+void LogSwallowedException(const char16_t* where) noexcept {
+    try {
+        LogLine(0, u"%s: stopped an exception here so that it does not reach the host.\n",
+                where ? where : u"?");
+    } catch (...) {
+        // The log itself failed (its lock): there is nowhere left to say so.
+    }
+}
+
+#ifdef KESTRUNE_CHECK_TRACE
+void CheckTraceFormat(const char16_t* format, const FormatArg* args, size_t count) {
+    char16_t line[kLogCapacity];
+    if (FormatArgs(line, kLogCapacity, format, args, count, nullptr) != FormatResult::BadFormat)
+        return;
+    const FormatArg asText[] = {MakeFormatArg(format)};
+    LogLineArgs(0, u"TraceLine format does not fit its arguments: %s\n", asText, 1);
+    // The simulated debugger output may be a test's record; say it where a person sees it.
+    std::fprintf(stderr, "TraceLine format does not fit its arguments: %s\n",
+                 WideToUtf8(format).c_str());
+    std::abort();
+}
+#endif
 
 } // namespace Kestrune

@@ -18,10 +18,10 @@ int32_t ShowWithSuffix(const char16_t* title, const char16_t* text, uint32_t fla
     if (!title) title = u"";
     try {
         const std::u16string full = title + TitleSuffix();
-        return Os::MessageBox(MainWindow, text, full.c_str(), flags);
+        return Os::ShowMessageBox(MainWindow, text, full.c_str(), flags);
     } catch (const std::bad_alloc&) {
         // Without memory for the title the user still gets the message.
-        return Os::MessageBox(MainWindow, text, title, flags);
+        return Os::ShowMessageBox(MainWindow, text, title, flags);
     }
 }
 

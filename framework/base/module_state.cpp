@@ -3,10 +3,10 @@
 
 namespace Kestrune {
 
-void* ModuleHandle = nullptr;
+Os::Module* ModuleHandle = nullptr;
 RunModes RunMode = RunModes::BuiltApp;
 uint32_t MainThreadID = 0;
-void* MainWindow = nullptr;
+Os::Window* MainWindow = nullptr;
 bool IsFusion25 = false;
 bool IsWine = false;
 char16_t LanguageCode[3] = u"EN";

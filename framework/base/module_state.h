@@ -11,15 +11,19 @@ struct MainRecord;
 namespace Tarn {
 class SDK;
 }
+namespace Os {
+struct Module;
+struct Window;
+} // namespace Os
 
 namespace Kestrune {
 
 enum class RunModes : uint32_t { BuiltApp = 0, Quiet = 1, Editor = 2, RunFromEditor = 3 };
 
-extern void* ModuleHandle;    // set by DllMain
+extern Os::Module* ModuleHandle; // set by DllMain
 extern RunModes RunMode;      // set by Initialize
 extern uint32_t MainThreadID; // the thread that called Initialize
-extern void* MainWindow;      // HWND of the host's main window, or null
+extern Os::Window* MainWindow; // the host's main window, or null
 extern bool IsFusion25;
 extern bool IsWine;
 extern char16_t LanguageCode[3];            // "EN", "FR" or "JP"

@@ -56,7 +56,7 @@ void ResetPathCaches() {
 }
 } // namespace Detail
 
-std::u16string ReadModuleFileName(void* module) {
+std::u16string ReadModuleFileName(Os::Module* module) {
     char16_t buffer[kPathCapacity];
     const uint32_t length = Os::ModuleFileName(module, buffer, kPathCapacity);
     if (length > 0 && length < kPathCapacity) {

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+namespace Os {
+struct Module;
+}
+
 namespace Kestrune {
 
 // Paths are built in buffers of this many units; longer paths count as not found.
@@ -20,7 +24,7 @@ struct PathView {
 
 // The full path of a module (null = the host executable), in its long form when it
 // fits 260 units; empty when the system cannot report it.
-std::u16string ReadModuleFileName(void* module);
+std::u16string ReadModuleFileName(Os::Module* module);
 
 enum class FolderMode { AsIs, WithoutUnicode };
 // The module's folder with its trailing backslash; WithoutUnicode also drops a final

@@ -4,6 +4,7 @@
 #include "framework/base/diagnostics.h"
 #include "framework/base/paths.h"
 #include "framework/base/settings_testing.h"
+#include "framework/base/spin_lock.h"
 #include "platform/os.h"
 
 #include <atomic>
@@ -17,18 +18,17 @@ namespace {
 
 // The host's thread and the update-check thread both look settings up; the first one
 // in loads the file while the other spins here.
-std::atomic<uint8_t> settingsLock{0};
+SpinLock settingsLock;
 bool settingsLoaded = false;
 std::atomic<uint32_t> settingsGeneration{0};
 // "\n" + file bytes + "\n", spaces around "=" removed; empty when there is no usable file.
 std::string settingsText;
 
 void TakeLock() {
-    while (settingsLock.exchange(1, std::memory_order_acquire) != 0)
-        std::this_thread::yield();
+    settingsLock.Take();
 }
 void ReleaseLock() {
-    settingsLock.store(0, std::memory_order_release);
+    settingsLock.Release();
 }
 
 // What went wrong during the load, shown after the lock is released so the other
@@ -145,7 +145,9 @@ std::string ReadSetting(const char* key, size_t keyLength) {
         try {
             outcome = LoadFile(settingsText);
         } catch (...) {
+            // Read as an empty file; the lock is still released below.
             settingsText.clear();
+            LogSwallowedException(u"Kestrune.ini");
         }
     }
     ReleaseLock();

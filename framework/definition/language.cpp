@@ -67,6 +67,7 @@ const json_value* Chosen(const json_object_entry& member) {
         chosenName = CurrentLanguageName;
         chosenKnown = true;
     } catch (const std::bad_alloc&) {
+        LogSwallowedException(u"Language name");
     }
     return member.value;
 }

@@ -46,6 +46,7 @@ class SDK {
     Host::ActionFunction* ActionFunctions = nullptr;
     Host::ConditionFunction* ConditionFunctions = nullptr;
     Host::ExpressionFunction* ExpressionFunctions = nullptr;
+    // The extension's linked member functions, by entry index.
     std::vector<LinkedFunction> ActionLinks;
     std::vector<LinkedFunction> ConditionLinks;
     std::vector<LinkedFunction> ExpressionLinks;

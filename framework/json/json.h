@@ -59,13 +59,16 @@ struct json_value {
         return (type == json_object || type == json_array) ? u.array.length : 0;
     }
 };
-static_assert(offsetof(json_value, parent) == 0, "");
-static_assert(offsetof(json_value, type) == 4, "");
-static_assert(offsetof(json_value, u) == 8, "");
-static_assert(offsetof(json_value, _reserved) == 16, "");
+static_assert(offsetof(json_value, parent) == 0,
+              "json_value keeps parent at byte 0 in both builds");
+static_assert(offsetof(json_value, type) == 4, "json_value keeps type at byte 4 in both builds");
+static_assert(offsetof(json_value, u) == 8, "json_value keeps u at byte 8 in both builds");
+static_assert(offsetof(json_value, _reserved) == 16,
+              "json_value keeps _reserved at byte 16 in both builds");
 // The 64-bit payload aligns to 8 under the Windows ABI, which pads the node to 24 bytes;
 // the field offsets are the same in both builds.
-static_assert(sizeof(json_value) == 20 || sizeof(json_value) == 24, "");
+static_assert(sizeof(json_value) == 20 || sizeof(json_value) == 24,
+              "json_value is 20 bytes, or 24 where the 64-bit payload aligns to 8");
 
 // The shared "nothing": type json_none, no parent, zero payload.
 extern const json_value json_none_value;

@@ -61,6 +61,7 @@ int32_t KESTRUNE_STDCALL CreateObject(Host::MainRecord* record, void*, void* edP
     try {
         return Create(record, edPtr);
     } catch (...) {
+        LogSwallowedException(u"CreateObject");
         return -1;
     }
 }

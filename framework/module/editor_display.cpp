@@ -1,8 +1,9 @@
 // The editor's drawing of an instance and the icon it asks for: both show Tarn::SDK's
 // icon, which carries the update label once there is one.
-#include "framework/module/extension_icon.h"
+#include "framework/base/diagnostics.h"
 #include "framework/base/module_state.h"
 #include "framework/definition/sdk.h"
+#include "framework/module/extension_icon.h"
 #include "framework/services/update_notice.h"
 #include "host/exports.h"
 #include "host/surfaces.h"
@@ -21,6 +22,7 @@ void KESTRUNE_STDCALL EditorDisplay(Host::MainRecord* record, Host::ObjectInfo*,
             Mmfs2_BlitAt(Tarn::SDKPointer->Icon, surface, rect->Left, rect->Top, 1, 0, 0, 0);
     } catch (...) {
         // Nothing crosses into the host; the next drawing tries again.
+        LogSwallowedException(u"EditorDisplay");
     }
 }
 

@@ -53,7 +53,7 @@ uint32_t RegistryLanguageId(uint32_t version) {
 
 uint32_t ExecutableLanguageId() {
     const std::u16string path = HostExecutablePath().str();
-    void* executable = Os::LoadDataFile(path.c_str());
+    Os::Module* executable = Os::LoadDataFile(path.c_str());
     if (!executable) return kDefaultLanguageId;
     char16_t text[kLanguageStringCapacity] = {};
     const int32_t length =
@@ -107,9 +107,9 @@ bool DetectEnvironment(const Host::MainRecord* record, bool quiet) {
     LanguageCode[2] = 0;
     MainThreadID = Os::CurrentThreadId();
     IsFusion25 = (HostVersion(record) & Host::kVersionProductMask) == Host::kVersionFusion25;
-    MainWindow = record ? record->MainWindow : nullptr;
+    MainWindow = record ? static_cast<Os::Window*>(record->MainWindow) : nullptr;
 
-    void* ntdll = Os::LoadedModule(u"ntdll.dll");
+    Os::Module* ntdll = Os::LoadedModule(u"ntdll.dll");
     if (!ntdll) {
         const uint32_t error = Os::LastError();
         ErrorBox(u"Kestrune Wine detection error",

@@ -119,7 +119,7 @@ void* (*DefinitionCopyAllocator)(size_t bytes) = &MallocDefinitionCopy;
 void AdoptMainRecord(Host::MainRecord* record, void* edPtr) {
     if (!record) return;
     if (Tarn::SDKPointer) Tarn::SDKPointer->MainRecord = record;
-    MainWindow = record->MainWindow;
+    MainWindow = static_cast<Os::Window*>(record->MainWindow);
     if (RunMode == RunModes::Editor && record->CallFunction)
         record->CallFunction(edPtr, Host::kCallRefreshObject, 0, 0, 0);
 }
@@ -136,7 +136,8 @@ using namespace Kestrune;
 // The declaration in host/exports.h carries the calling convention.
 extern "C" int32_t DllMain(void* instance, uint32_t reason, void* reserved) {
     (void)reserved;
-    if (reason == kProcessAttach && !ModuleHandle) ModuleHandle = instance;
+    if (reason == kProcessAttach && !ModuleHandle)
+        ModuleHandle = static_cast<Os::Module*>(instance);
     return 1;
 }
 
@@ -232,6 +233,7 @@ int32_t KESTRUNE_STDCALL Kestrune_GetLoadReport(KestruneLoadReport* report) {
         if (path.size() < capacity)
             std::memcpy(report->definitionPath, path.data(), path.size() * sizeof(char16_t));
     } catch (...) {
+        LogSwallowedException(u"Load report");
         return -1;
     }
     return 0;

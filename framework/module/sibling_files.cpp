@@ -122,10 +122,10 @@ SiblingData LoadSiblingOrResource(const char16_t* extension, uint32_t resourceId
         return result;
     }
 
-    Os::ResourceInfo* resource = Os::FindResource(ModuleHandle, resourceId, u"TARN");
+    Os::ResourceInfo* resource = Os::FindModuleResource(ModuleHandle, resourceId, u"TARN");
     if (!resource) return SiblingData{};
     const uint32_t size = Os::ResourceSize(ModuleHandle, resource);
-    void* loaded = Os::LoadResource(ModuleHandle, resource);
+    Os::LoadedResource* loaded = Os::LoadResource(ModuleHandle, resource);
     if (!loaded) return LoadFailure(u"Could not load resource");
     const void* locked = Os::LockResource(loaded);
     if (!locked) return LoadFailure(u"Could not lock resource");

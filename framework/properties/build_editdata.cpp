@@ -25,19 +25,13 @@ bool HasCheckbox(const json_value& element) {
            element["CheckboxDefaultState"].type != json_none;
 }
 
-std::u16string Wide(const json_value& text) {
-    return text.type == json_string ? Utf8ToWide(text.u.string.ptr, text.u.string.length)
-                                    : std::u16string();
-}
-
 void Remove(std::vector<ChainReader>& chain, size_t at) {
     chain.erase(chain.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-} // namespace
-
-bool ConvertProperties(UpgradeContext& context, const std::vector<ChainReader>& candidates,
-                       ConvertedData& out) {
+// The candidates whose Initialise answers Found, in order; an empty chain is shown.
+std::vector<ChainReader> InitialisedChain(UpgradeContext& context,
+                                          const std::vector<ChainReader>& candidates) {
     TraceLine(u"User converter does not exist; will be excluded.\n");
     std::vector<ChainReader> chain;
     for (const ChainReader& candidate : candidates) {
@@ -48,17 +42,114 @@ bool ConvertProperties(UpgradeContext& context, const std::vector<ChainReader>& 
         else
             TraceLine(candidate.initFails);
     }
-    if (chain.empty()) {
-        if (RunMode == RunModes::Quiet)
-            ErrorBox(u"Property reading error",
-                     u"Setting up %s object properties from JSON failed.", ExtensionName);
+    if (!chain.empty()) return chain;
+    if (RunMode == RunModes::Quiet)
+        ErrorBox(u"Property reading error", u"Setting up %s object properties from JSON failed.",
+                 ExtensionName);
+    else
+        ErrorBox(u"Property conversion error",
+                 u"All %s property readers have failed. Your property data is corrupt beyond "
+                 u"recovery or reset. Please re-add the object to frame.",
+                 ExtensionName);
+    return chain;
+}
+
+enum class Question { Value, Checkbox };
+
+// Asks the chain's readers in turn about property index until one answers Found: a reader
+// that answers Excluded leaves the chain, an Error is shown and the next reader asked.
+// Answers the position of the reader that found it, or chain.size().
+size_t AskChain(std::vector<ChainReader>& chain, Question question, uint32_t index,
+                ReaderResult& result) {
+    size_t at = 0;
+    while (at < chain.size()) {
+        result.Reset();
+        if (question == Question::Value)
+            chain[at].reader->ReadProperty(index, result);
         else
-            ErrorBox(u"Property conversion error",
-                     u"All %s property readers have failed. Your property data is corrupt beyond "
-                     u"recovery or reset. Please re-add the object to frame.",
-                     ExtensionName);
-        return false;
+            chain[at].reader->ReadPropertyCheckbox(index, result);
+        if (result.kind == Found) return at;
+        if (result.kind == Excluded) {
+            Remove(chain, at);
+            continue;
+        }
+        if (result.kind == Error) {
+            if (question == Question::Value) {
+                const char16_t* text = result.ErrorText();
+                WarningBox(u"Property conversion error",
+                           u"%hs converter encountered a failure: "
+                           u"%s. Delegating.",
+                           chain[at].name, text && text[0] ? text : u"unknown error");
+            } else {
+                ErrorBox(u"Property conversion error",
+                         u"Couldn't read check box of some properties. Delegating.");
+            }
+            result.ReleaseData();
+        }
+        ++at;
     }
+    return at;
+}
+
+enum class Step { Next, Stop };
+
+// Appends property i's entry from the chain's answer (an empty value when none found it)
+// and takes its checkbox state when it waits for one. Stop after the box when the value
+// cannot be stored.
+Step AppendProperty(ConvertedData& out, uint32_t i, const json_value& element,
+                    const ChainReader* reader, ReaderResult& result, uint8_t& waiting) {
+    const char* type = AsText(element["Type"]);
+    const json_value& titleItem = element["Title"];
+    const bool titled = !IsTitleLessType(type) && titleItem.type == json_string;
+    const char* title = titled ? titleItem.u.string.ptr : "";
+    const size_t titleBytes = titled ? titleItem.u.string.length : 0;
+    const uint16_t typeId = PropertyTypeCodeOf(element);
+
+    if (!reader) {
+        if (RunMode != RunModes::Quiet)
+            ErrorBox(u"Property conversion error",
+                     u"All converters have failed for property %i (%s). Your property data is "
+                     u"corrupt beyond recovery or reset. Please re-add the object to frame.",
+                     static_cast<int32_t>(i), WideText(titleItem));
+        // An empty value keeps one entry per property, as propCount promises.
+        if (AppendEntry(out.entries, typeId, title, titleBytes, nullptr, 0)) return Step::Next;
+        ShowPropertyBuildOutOfMemory();
+        return Step::Stop;
+    }
+
+    TraceLine(u"Prop index %zu (%hs) was read by reader %hs (%hs checkbox).\n",
+              static_cast<size_t>(i), title, reader->name,
+              result.checkbox >= 0 ? "with" : "without");
+    const bool appended =
+        AppendEntry(out.entries, typeId, title, titleBytes, result.data, result.size);
+    const uint32_t valueSize = result.size;
+    result.ReleaseData();
+    if (!appended) {
+        if (valueSize > kEditDataMaxValueBytes)
+            ErrorBox(u"Property conversion error",
+                     u"The value of property %i (%s) needs %u bytes, but a property can hold "
+                     u"at most %u.",
+                     static_cast<int32_t>(i), WideText(titleItem), valueSize,
+                     kEditDataMaxValueBytes);
+        else
+            ShowPropertyBuildOutOfMemory();
+        return Step::Stop;
+    }
+    if (result.checkbox >= 0 && waiting) {
+        SetCheckboxBit(out.checkboxBytes.data(), i, result.checkbox == 1);
+        waiting = 0;
+    }
+    TraceLine(u"Added property %zu - accum data size is now %zu.\n", static_cast<size_t>(i),
+              out.entries.size());
+    return Step::Next;
+}
+
+} // namespace
+
+bool ConvertProperties(UpgradeContext& context, const std::vector<ChainReader>& candidates,
+                       ConvertedData& out) {
+    std::vector<ChainReader> chain = InitialisedChain(context, candidates);
+    if (chain.empty()) return false;
 
     const json_value& properties = *context.jsonProperties;
     const uint32_t count = properties.type == json_array ? properties.Count() : 0;
@@ -77,108 +168,34 @@ bool ConvertProperties(UpgradeContext& context, const std::vector<ChainReader>& 
     for (uint32_t i = 0; i < count; ++i) {
         result.Reset();
         if (chain.empty()) return false;
-        const json_value& element = *properties.u.array.values[i];
-        const char* type = AsText(element["Type"]);
-        const json_value& titleItem = element["Title"];
-        const bool titled = !IsTitleLessType(type) && titleItem.type == json_string;
-        const char* title = titled ? titleItem.u.string.ptr : "";
-        const size_t titleBytes = titled ? titleItem.u.string.length : 0;
-
-        size_t at = 0;
-        while (at < chain.size()) {
-            result.Reset();
-            chain[at].reader->ReadProperty(i, result);
-            if (result.kind == Found) break;
-            if (result.kind == Excluded) {
-                Remove(chain, at);
-                continue;
-            }
-            if (result.kind == Error) {
-                const char16_t* text = result.ErrorText();
-                WarningBox(u"Property conversion error",
-                           u"%hs converter encountered a failure: "
-                           u"%s. Delegating.",
-                           chain[at].name, text && text[0] ? text : u"unknown error");
-                result.ReleaseData();
-            }
-            ++at;
-        }
-
-        const uint16_t typeId = PropertyTypeCodeOf(element);
-        if (result.kind != Found) {
-            if (RunMode != RunModes::Quiet)
-                ErrorBox(u"Property conversion error",
-                         u"All converters have failed for property %i (%s). Your property data is "
-                         u"corrupt beyond recovery or reset. Please re-add the object to frame.",
-                         static_cast<int32_t>(i), Wide(titleItem));
-            // An empty value keeps one entry per property, as propCount promises.
-            if (!AppendEntry(out.entries, typeId, title, titleBytes, nullptr, 0))
-                throw std::bad_alloc();
-            continue;
-        }
-
-        TraceLine(u"Prop index %zu (%hs) was read by reader %hs (%hs checkbox).\n",
-                  static_cast<size_t>(i), title, chain[at].name,
-                  result.checkbox >= 0 ? "with" : "without");
-        const bool appended =
-            AppendEntry(out.entries, typeId, title, titleBytes, result.data, result.size);
-        const uint32_t valueSize = result.size;
-        result.ReleaseData();
-        if (!appended) {
-            if (valueSize > kEditDataMaxValueBytes) {
-                ErrorBox(u"Property conversion error",
-                         u"The value of property %i (%s) needs %u bytes, but a property can hold "
-                         u"at most %u.",
-                         static_cast<int32_t>(i), Wide(titleItem), valueSize,
-                         kEditDataMaxValueBytes);
-                return false;
-            }
-            throw std::bad_alloc();
-        }
-        if (result.checkbox >= 0 && waiting[i]) {
-            SetCheckboxBit(out.checkboxBytes.data(), i, result.checkbox == 1);
-            waiting[i] = 0;
-        }
-        TraceLine(u"Added property %zu - accum data size is now %zu.\n", static_cast<size_t>(i),
-                  out.entries.size());
+        const size_t at = AskChain(chain, Question::Value, i, result);
+        const ChainReader* reader = at < chain.size() ? &chain[at] : nullptr;
+        if (AppendProperty(out, i, *properties.u.array.values[i], reader, result, waiting[i]) ==
+            Step::Stop)
+            return false;
     }
 
     // Readers excluded during the value pass may still know checkbox states.
     chain = initialised;
     for (uint32_t p = 0; p < count; ++p) {
         if (!waiting[p]) continue;
-        size_t at = 0;
-        while (at < chain.size()) {
-            result.Reset();
-            chain[at].reader->ReadPropertyCheckbox(p, result);
-            if (result.kind == Found) {
-                result.ReleaseData();
-                if (result.checkbox >= 0) {
-                    TraceLine(u"Prop index %zu (%hs) checkbox read by reader %hs.\n",
-                              static_cast<size_t>(p),
-                              AsText((*properties.u.array.values[p])["Title"]), chain[at].name);
-                    SetCheckboxBit(out.checkboxBytes.data(), p, result.checkbox == 1);
-                }
-                break;
-            }
-            if (result.kind == Excluded) {
-                Remove(chain, at);
-                continue;
-            }
-            if (result.kind == Error) {
-                ErrorBox(u"Property conversion error",
-                         u"Couldn't read check box of some properties. Delegating.");
-                result.ReleaseData();
-            }
-            ++at;
+        const size_t at = AskChain(chain, Question::Checkbox, p, result);
+        if (at == chain.size()) continue;
+        result.ReleaseData();
+        if (result.checkbox >= 0) {
+            TraceLine(u"Prop index %zu (%hs) checkbox read by reader %hs.\n",
+                      static_cast<size_t>(p), AsText((*properties.u.array.values[p])["Title"]),
+                      chain[at].name);
+            SetCheckboxBit(out.checkboxBytes.data(), p, result.checkbox == 1);
         }
     }
     return true;
 }
 
-void* WriteNewEditData(const NewEditDataHeader& header, const uint8_t* data, size_t dataSize) {
+void* WriteNewEditData(const eHeader* old, uint32_t propCount, const uint8_t* data,
+                       size_t dataSize) {
     const uint64_t size = static_cast<uint64_t>(kEHeaderBytes) + kPropertiesHeadBytes + dataSize;
-    if (header.creating && size >= kEditDataSizeLimit) {
+    if (!old && size >= kEditDataSizeLimit) {
         ErrorBox(u"Properties too big",
                  u"New EDITDATA was too big to store all the initial properties; needed %zu "
                  u"bytes, but %d is the maximum possible.",
@@ -208,9 +225,9 @@ void* WriteNewEditData(const NewEditDataHeader& header, const uint8_t* data, siz
 
     eHeader head;
     head.extSizeBytes = total;
-    head.extCapacityBytes = std::max(total, header.oldCapacityBytes);
+    head.extCapacityBytes = old ? std::max(total, old->extCapacityBytes) : total;
     head.extVersion = ExtensionVersion;
-    head.extObjectId = header.objectId;
+    head.extObjectId = old ? old->extObjectId : 0;
     head.extPrivateOffset = kPropertiesBlockOffset;
     WriteEHeader(block, head);
 
@@ -219,7 +236,7 @@ void* WriteNewEditData(const NewEditDataHeader& header, const uint8_t* data, siz
     blockHead.magic = kPropertiesMagic;
     blockHead.hashTitlesAndTypes = sdk ? ~sdk->hashTitlesAndTypes : ~kFnvOffsetBasis;
     blockHead.hashTypes = sdk ? ~sdk->hashTypes : ~kFnvOffsetBasis;
-    blockHead.propCount = static_cast<uint16_t>(header.propCount);
+    blockHead.propCount = static_cast<uint16_t>(propCount);
     blockHead.totalSizeBytes = total;
     WriteBlockHead(block + kPropertiesBlockOffset, blockHead);
     if (dataSize)
@@ -255,10 +272,7 @@ void* Build() {
     data.insert(data.end(), converted.checkboxBytes.begin(), converted.checkboxBytes.end());
     data.insert(data.end(), converted.entries.begin(), converted.entries.end());
 
-    NewEditDataHeader header;
-    header.creating = true;
-    header.propCount = CurrentPropertyCount();
-    return WriteNewEditData(header, data.data(), data.size());
+    return WriteNewEditData(nullptr, CurrentPropertyCount(), data.data(), data.size());
 }
 
 } // namespace

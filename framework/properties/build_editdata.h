@@ -44,17 +44,13 @@ struct ConvertedData {
 bool ConvertProperties(UpgradeContext& context, const std::vector<ChainReader>& candidates,
                        ConvertedData& out);
 
-// The fields of a new EDITDATA that do not come from the converted data.
-struct NewEditDataHeader {
-    bool creating = true;          // refuses 65535 bytes or more
-    uint32_t oldCapacityBytes = 0; // the new capacity is the larger of this and the size
-    uint32_t objectId = 0;
-    uint32_t propCount = 0;
-};
-
 // Writes eHeader, the block head (current hashes, complemented) and data (checkbox bytes
-// then entries) into new global memory; the handle, or null after its box.
-void* WriteNewEditData(const NewEditDataHeader& header, const uint8_t* data, size_t dataSize);
+// then entries, for propCount properties) into new global memory; the handle, or null after
+// its box. old is the header of the block being upgraded, null when creating: the new block
+// keeps its object id and the larger capacity, and only a creation refuses 65535 bytes or
+// more.
+void* WriteNewEditData(const eHeader* old, uint32_t propCount, const uint8_t* data,
+                       size_t dataSize);
 
 } // namespace Properties
 } // namespace Kestrune

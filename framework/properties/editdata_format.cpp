@@ -12,27 +12,9 @@
 
 namespace Kestrune {
 
-bool EditDataView::U8(uint32_t offset, uint8_t* out) const {
-    if (!Holds(offset, 1)) return false;
-    *out = data[offset];
-    return true;
-}
-
-bool EditDataView::U16(uint32_t offset, uint16_t* out) const {
-    if (!Holds(offset, 2)) return false;
-    *out = LoadU16(data + offset);
-    return true;
-}
-
 bool EditDataView::U32(uint32_t offset, uint32_t* out) const {
     if (!Holds(offset, 4)) return false;
     *out = LoadU32(data + offset);
-    return true;
-}
-
-bool EditDataSpan::PutU16(uint32_t offset, uint16_t v) {
-    if (!Holds(offset, 2)) return false;
-    StoreU16(data + offset, v);
     return true;
 }
 
@@ -52,24 +34,6 @@ EditDataView ViewOfHostBlock(const void* edPtr) {
 EditDataSpan SpanOfHostBlock(void* edPtr) {
     const EditDataView view = ViewOfHostBlock(edPtr);
     return EditDataSpan{static_cast<uint8_t*>(edPtr), view.size};
-}
-
-bool ReadEHeader(EditDataView view, eHeader* out) {
-    if (!view.Holds(0, kEHeaderBytes)) return false;
-    out->extSizeBytes = LoadU32(view.data + kExtSizeBytesAt);
-    out->extCapacityBytes = LoadU32(view.data + kExtCapacityBytesAt);
-    out->extVersion = LoadU32(view.data + kExtVersionAt);
-    out->extObjectId = LoadU32(view.data + kExtObjectIdAt);
-    out->extPrivateOffset = LoadU32(view.data + kExtPrivateOffsetAt);
-    return true;
-}
-
-void WriteEHeader(uint8_t* at, const eHeader& header) {
-    StoreU32(at + kExtSizeBytesAt, header.extSizeBytes);
-    StoreU32(at + kExtCapacityBytesAt, header.extCapacityBytes);
-    StoreU32(at + kExtVersionAt, header.extVersion);
-    StoreU32(at + kExtObjectIdAt, header.extObjectId);
-    StoreU32(at + kExtPrivateOffsetAt, header.extPrivateOffset);
 }
 
 namespace Properties {

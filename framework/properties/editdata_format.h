@@ -19,8 +19,6 @@ namespace Kestrune {
 // Constants of the layout
 // ---------------------------------------------------------------------------------
 
-// eHeader, 20 bytes, at offset 0.
-constexpr uint32_t kEHeaderBytes = 20;
 // Where this build puts the Kestrune::Properties block (nothing of the extension's own
 // lies between eHeader and it).
 constexpr uint32_t kPropertiesBlockOffset = 20;
@@ -30,13 +28,6 @@ constexpr uint32_t kPropertiesHeadBytes = 20;
 constexpr uint32_t kPropertiesMagic = 0x4B535431;
 // A value's stored length is limited so that entrySize stays meaningful.
 constexpr uint32_t kEditDataMaxValueBytes = 65535;
-
-// Field offsets in eHeader.
-constexpr uint32_t kExtSizeBytesAt = 0;
-constexpr uint32_t kExtCapacityBytesAt = 4;
-constexpr uint32_t kExtVersionAt = 8;
-constexpr uint32_t kExtObjectIdAt = 12;
-constexpr uint32_t kExtPrivateOffsetAt = 16;
 
 // Field offsets in the block head, from the block's start.
 constexpr uint32_t kBlockMagicAt = 0;
@@ -89,9 +80,7 @@ struct EditDataView {
     bool Holds(uint32_t offset, uint32_t length) const {
         return offset <= size && length <= size - offset;
     }
-    // Reads that answer false (and leave *out alone) when they would leave the view.
-    bool U8(uint32_t offset, uint8_t* out) const;
-    bool U16(uint32_t offset, uint16_t* out) const;
+    // A read that answers false (and leaves *out alone) when it would leave the view.
     bool U32(uint32_t offset, uint32_t* out) const;
 };
 
@@ -102,18 +91,22 @@ struct EditDataSpan {
 
     EditDataView View() const { return EditDataView{data, size}; }
     bool Holds(uint32_t offset, uint32_t length) const { return View().Holds(offset, length); }
-    bool PutU16(uint32_t offset, uint16_t v);
     bool PutU32(uint32_t offset, uint32_t v);
 };
 
-// A host block bounded by its own extSizeBytes. The host always hands over at least the
-// 20-byte eHeader; a stored size below that is taken as just the header.
-EditDataView ViewOfHostBlock(const void* edPtr);
-EditDataSpan SpanOfHostBlock(void* edPtr);
+// ---------------------------------------------------------------------------------
+// eHeader: the host's header, at offset 0
+// ---------------------------------------------------------------------------------
+// The one description of it, for the module and the simulated host alike (which is why
+// this part needs nothing but this header): five u32 fields, little-endian.
 
-// ---------------------------------------------------------------------------------
-// eHeader and the block head, decoded
-// ---------------------------------------------------------------------------------
+constexpr uint32_t kEHeaderBytes = 20;
+
+constexpr uint32_t kExtSizeBytesAt = 0;      // total size, header included
+constexpr uint32_t kExtCapacityBytesAt = 4;  // the largest size the block has had
+constexpr uint32_t kExtVersionAt = 8;        // the writing extension's version
+constexpr uint32_t kExtObjectIdAt = 12;      // host-owned
+constexpr uint32_t kExtPrivateOffsetAt = 16; // 20 in smart-property data, 0 before it existed
 
 struct eHeader {
     uint32_t extSizeBytes = 0;
@@ -124,9 +117,32 @@ struct eHeader {
 };
 
 // False when the view holds fewer than 20 bytes.
-bool ReadEHeader(EditDataView view, eHeader* out);
+inline bool ReadEHeader(EditDataView view, eHeader* out) {
+    if (!view.Holds(0, kEHeaderBytes)) return false;
+    out->extSizeBytes = LoadU32(view.data + kExtSizeBytesAt);
+    out->extCapacityBytes = LoadU32(view.data + kExtCapacityBytesAt);
+    out->extVersion = LoadU32(view.data + kExtVersionAt);
+    out->extObjectId = LoadU32(view.data + kExtObjectIdAt);
+    out->extPrivateOffset = LoadU32(view.data + kExtPrivateOffsetAt);
+    return true;
+}
 // Writes all five fields at offset 0; the caller provides 20 bytes.
-void WriteEHeader(uint8_t* at, const eHeader& header);
+inline void WriteEHeader(uint8_t* at, const eHeader& header) {
+    StoreU32(at + kExtSizeBytesAt, header.extSizeBytes);
+    StoreU32(at + kExtCapacityBytesAt, header.extCapacityBytes);
+    StoreU32(at + kExtVersionAt, header.extVersion);
+    StoreU32(at + kExtObjectIdAt, header.extObjectId);
+    StoreU32(at + kExtPrivateOffsetAt, header.extPrivateOffset);
+}
+
+// A host block bounded by its own extSizeBytes. The host always hands over at least the
+// 20-byte eHeader; a stored size below that is taken as just the header.
+EditDataView ViewOfHostBlock(const void* edPtr);
+EditDataSpan SpanOfHostBlock(void* edPtr);
+
+// ---------------------------------------------------------------------------------
+// The Kestrune::Properties block head, decoded
+// ---------------------------------------------------------------------------------
 
 namespace Properties {
 

@@ -28,7 +28,32 @@ void ReportUnknownType(const char* type) {
                  u"\"%s\". (%s)",
                  Utf8ToWide(type, std::strlen(type)), CurrentLanguageName);
     } catch (const std::bad_alloc&) {
+        LogSwallowedException(u"GetEDITDATASizeFromJSON");
     }
+}
+
+// The bytes a new object's value takes, by the defaults the default reader stores; 0 after
+// the box for a type it stores nothing for.
+uint64_t NewValueBytes(const PropertyTypeInfo* rules, const json_value& property,
+                       const char* type) {
+    switch (rules ? rules->value : PropertyValue::Other) {
+    case PropertyValue::None: // a checkbox's value lives in the checkbox bits
+        return 0;
+    case PropertyValue::Text:
+    case PropertyValue::ComboItem:
+        return TextBytes(property["DefaultState"]);
+    case PropertyValue::Integer:
+    case PropertyValue::Float:
+    case PropertyValue::Size:
+        return rules->fixedBytes;
+    case PropertyValue::ImageList:
+        return kEmptyImageListBytes;
+    case PropertyValue::Font:
+    case PropertyValue::Other:
+        break;
+    }
+    ReportUnknownType(type);
+    return 0;
 }
 
 } // namespace
@@ -43,27 +68,12 @@ uint16_t GetEDITDATASizeFromJSON() {
         const json_value& property = properties[static_cast<int32_t>(i)];
         const char* type = AsText(property["Type"]);
         size += kEditDataEntryHeadBytes;
-        // A checkbox keeps its title; its value lives in the checkbox bits.
-        const bool checkbox = EqualsNoCase(type, "Checkbox");
-        if (IsNoValueType(type) && !checkbox) continue;
+        const PropertyTypeInfo* rules = PropertyTypeRulesFor(type);
+        if (rules && !rules->hasTitle) continue;
 
         const uint64_t title = TextBytes(property["Title"]);
         size += title < kEditDataMaxTitleBytes ? title : kEditDataMaxTitleBytes;
-
-        if (checkbox) continue;
-        if (IsStringType(type, true))
-            size += TextBytes(property["DefaultState"]);
-        else if (EqualsNoCase(type, "Editbox Number") || EqualsNoCase(type, "Edit spin") ||
-                 EqualsNoCase(type, "Edit slider") || EqualsNoCase(type, "Color") ||
-                 EqualsNoCase(type, "Edit direction") || EqualsNoCase(type, "Editbox Float") ||
-                 EqualsNoCase(type, "Edit spin float"))
-            size += 4;
-        else if (EqualsNoCase(type, "Size"))
-            size += 8;
-        else if (EqualsNoCase(type, "Image List"))
-            size += 2;
-        else
-            ReportUnknownType(type);
+        size += NewValueBytes(rules, property, type);
     }
 
     if (size >= kEditDataSizeLimit)

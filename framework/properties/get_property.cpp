@@ -20,17 +20,6 @@ Host::PropValue* WideValue(const char* utf8, size_t length) {
     return NewPropWStr(text.data(), text.size());
 }
 
-std::u16string Wide(const json_value& value) {
-    return value.type == json_string ? Utf8ToWide(value.u.string.ptr, value.u.string.length)
-                                     : std::u16string();
-}
-
-bool IsIntegerType(const char* type) {
-    return EqualsNoCase(type, "Editbox Number") || EqualsNoCase(type, "Edit spin") ||
-           EqualsNoCase(type, "Edit slider") || EqualsNoCase(type, "Color") ||
-           EqualsNoCase(type, "Edit direction");
-}
-
 void WarnCorrupt() {
     WarningBox(u"Kestrune property error",
                u"Warning: Returned null Data. Properties are corrupt; replace the existing %s, by "
@@ -45,7 +34,7 @@ Host::PropValue* ComboValue(const json_value& element, uint32_t index, const cha
         ErrorBox(u"Property error",
                  u"GetProperty error: JSON Items not valid in Combo Box property \"%s\", ID %i, "
                  u"language %s.",
-                 Wide(element["Title"]), static_cast<int32_t>(index), CurrentLanguageName);
+                 WideText(element["Title"]), static_cast<int32_t>(index), CurrentLanguageName);
         return nullptr;
     }
     for (uint32_t k = 0; k < items.Count(); ++k) {
@@ -58,7 +47,7 @@ Host::PropValue* ComboValue(const json_value& element, uint32_t index, const cha
     ErrorBox(u"Property error",
              u"GetProperty error: JSON Items does not contain given value %s (Combo Box property "
              u"\"%s\", ID %zu, JSON language %s).",
-             Utf8ToWide(stored, length), Wide(element["Title"]), static_cast<size_t>(index),
+             Utf8ToWide(stored, length), WideText(element["Title"]), static_cast<size_t>(index),
              CurrentLanguageName);
     return nullptr;
 }
@@ -81,12 +70,15 @@ Host::PropValue* GetProperty(EditDataView view, uint32_t id) {
 
     const json_value& element = properties[static_cast<int32_t>(index)];
     const char* type = AsText(element["Type"]);
-    if (EqualsNoCase(type, "Text") || EqualsNoCase(type, "Edit button")) {
+    const int32_t code = PropertyTypeFromName(type);
+    if (code == kPropText || code == kPropEditButton) {
         const json_value& text = element["DefaultState"];
         return text.type == json_string ? WideValue(text.u.string.ptr, text.u.string.length)
                                         : NewPropWStr(u"", 0);
     }
-    if (IsNoValueType(type)) return nullptr;
+    const PropertyTypeInfo* rules = PropertyTypeRulesFor(type);
+    const PropertyValue kind = rules ? rules->value : PropertyValue::Other;
+    if (kind == PropertyValue::None) return nullptr;
 
     Properties::Entry entry;
     if (!Properties::DataAt(view, index, &entry)) {
@@ -96,21 +88,19 @@ Host::PropValue* GetProperty(EditDataView view, uint32_t id) {
     const uint8_t* value = view.data + entry.ValueOffset();
     const uint32_t size = entry.ValueSize();
 
-    if (IsStringType(type, false)) return WideValue(reinterpret_cast<const char*>(value), size);
-    if (StartsWithNoCase(type, "Combo Box"))
+    if (kind == PropertyValue::Text) return WideValue(reinterpret_cast<const char*>(value), size);
+    if (kind == PropertyValue::ComboItem)
         return ComboValue(element, index, reinterpret_cast<const char*>(value), size);
-    const bool integer = IsIntegerType(type);
-    const bool floating =
-        EqualsNoCase(type, "Editbox Float") || EqualsNoCase(type, "Edit spin float");
-    const bool sizeType = EqualsNoCase(type, "Size");
-    if (integer || floating || sizeType) {
+    if (kind == PropertyValue::Integer || kind == PropertyValue::Float ||
+        kind == PropertyValue::Size) {
         // A value shorter than its type is corrupt data, not something to read past.
-        if (size < (sizeType ? 8u : 4u)) {
+        if (size < rules->fixedBytes) {
             WarnCorrupt();
             return nullptr;
         }
-        if (integer) return NewPropSInt(static_cast<int32_t>(LoadU32(value)));
-        if (sizeType)
+        if (kind == PropertyValue::Integer)
+            return NewPropSInt(static_cast<int32_t>(LoadU32(value)));
+        if (kind == PropertyValue::Size)
             return NewPropSize(static_cast<int32_t>(LoadU32(value)),
                                static_cast<int32_t>(LoadU32(value + 4)));
         const uint32_t bits = LoadU32(value);

@@ -23,31 +23,11 @@ uint8_t sizeSlot[8];
 uint8_t floatSlot[4];
 const uint8_t imageCountSlot[2] = {0, 0};
 
-void FreeCopy(const void* data) {
-    std::free(const_cast<void*>(data));
-}
-
-std::u16string Wide(const char* text, size_t length) {
-    return Utf8ToWide(text, length);
-}
-
 // The entry's "Title" text, or "<missing title>".
 std::u16string TitleOf(const json_value& entry) {
     const json_value& title = entry["Title"];
     if (title.type != json_string) return u"<missing title>";
-    return Wide(title.u.string.ptr, title.u.string.length);
-}
-
-// An integer item by its low 32 bits, a number truncated toward zero (clamped), else 0.
-int32_t SizeComponent(const json_value& value) {
-    if (value.type == json_integer)
-        return static_cast<int32_t>(static_cast<uint32_t>(value.u.integer));
-    if (value.type == json_double && !std::isnan(value.u.dbl)) {
-        if (value.u.dbl >= 2147483647.0) return INT32_MAX;
-        if (value.u.dbl <= -2147483648.0) return INT32_MIN;
-        return static_cast<int32_t>(value.u.dbl);
-    }
-    return 0;
+    return Utf8ToWide(title.u.string.ptr, title.u.string.length);
 }
 
 } // namespace
@@ -118,164 +98,180 @@ const json_value* EntryAt(const UpgradeContext& context, uint32_t index, ReaderR
 
 } // namespace
 
+namespace {
+
+// What one default read needs: the entry, its title for messages and its index.
+struct DefaultRead {
+    UpgradeContext& context;
+    const json_value& entry;
+    const std::u16string& title;
+    size_t id;
+    ReaderResult& result;
+
+    const json_value& DefaultState() const { return entry["DefaultState"]; }
+    // "DefaultState" as text; empty when it is not a string.
+    const char* DefaultText(uint32_t* length) const {
+        const json_value& state = DefaultState();
+        *length = state.type == json_string ? state.u.string.length : 0;
+        return state.type == json_string ? state.u.string.ptr : "";
+    }
+    // The error for a "DefaultState" missing or of another kind than the type stores.
+    void NoDefault() {
+        result.SetError(u"JSONPropertyReader: JSON item %s, ID %zu, language %s has no default "
+                        u"value.",
+                        title, id, CurrentLanguageName);
+    }
+    // Hands out a stored default and lists the property as reset to it.
+    void Found(const void* data, uint32_t size, void (*release)(const void*)) {
+        RecordReset(context, entry);
+        result.SetFound(data, size, release, -1);
+    }
+};
+
+// A text default, in its own copy, already in the case the definition asks for. A URL
+// button stores its default like the other texts: the size of a new object counts it, and
+// the sheet shows the value as text.
+void ReadTextDefault(DefaultRead& read) {
+    uint32_t length = 0;
+    const char* text = read.DefaultText(&length);
+    if (length >= kLongDefaultBytes)
+        TraceLine(u"JSONPropertyReader: Couldn't find end of string for property %s, ID %zu "
+                  u"(language %s). Will delegate this property and any further properties.",
+                  read.title, read.id, CurrentLanguageName);
+    char* copy = static_cast<char*>(std::malloc(length ? length : 1));
+    if (!copy) {
+        read.result.SetError(u"JSONPropertyReader: out of memory copying the default of %s, ID "
+                             u"%zu.",
+                             read.title, read.id);
+        return;
+    }
+    if (length) std::memcpy(copy, text, length);
+    const char* caseName = AsText(read.entry["Case"]);
+    const bool lower = EqualsNoCase(caseName, "Lower");
+    const bool upper = EqualsNoCase(caseName, "Upper");
+    for (uint32_t k = 0; k < length; ++k) {
+        if (lower && copy[k] >= 'A' && copy[k] <= 'Z') copy[k] = static_cast<char>(copy[k] + 32);
+        if (upper && copy[k] >= 'a' && copy[k] <= 'z') copy[k] = static_cast<char>(copy[k] - 32);
+    }
+    read.Found(copy, length, &FreeHeapCopy);
+}
+
+void ReadIntegerDefault(DefaultRead& read) {
+    const json_value& defaultState = read.DefaultState();
+    if (defaultState.type != json_integer) {
+        read.NoDefault();
+        return;
+    }
+    if (defaultState.u.integer < INT32_MIN || defaultState.u.integer > INT32_MAX) {
+        read.result.SetError(u"JSONPropertyReader: JSON item %s, ID %zu, language %s has default "
+                             u"value that can't be stored in 32-bit int (value is %lld).",
+                             read.title, read.id, CurrentLanguageName,
+                             static_cast<long long>(defaultState.u.integer));
+        return;
+    }
+    StoreU32(integerSlot, static_cast<uint32_t>(static_cast<int32_t>(defaultState.u.integer)));
+    read.Found(integerSlot, 4, nullptr);
+}
+
+// The chosen item's text as the definition writes it; without "Items" another reader may
+// know better.
+void ReadComboDefault(DefaultRead& read) {
+    if (read.entry["Items"].type != json_array) {
+        TraceLine(u"JSONPropertyReader: Can't find Items for JSON item %s, ID %zu, language "
+                  u"%s. Passing onto next converter.",
+                  read.title, read.id, CurrentLanguageName);
+        read.result.kind = PassOn;
+        return;
+    }
+    uint32_t length = 0;
+    const char* text = read.DefaultText(&length);
+    if (length >= kLongDefaultBytes)
+        TraceLine(u"JSONPropertyReader: Couldn't find end of string for JSON item %s, ID %zu, "
+                  u"language %s. Will pass on this property and any further properties.",
+                  read.title, read.id, CurrentLanguageName);
+    read.Found(length ? text : nullptr, length, nullptr);
+}
+
+void ReadSizeDefault(DefaultRead& read) {
+    const json_value& defaultState = read.DefaultState();
+    if (defaultState.type == json_array && defaultState.Count() == 2) {
+        StoreU32(sizeSlot, static_cast<uint32_t>(IntegerKey(defaultState[0], true)));
+        StoreU32(sizeSlot + 4, static_cast<uint32_t>(IntegerKey(defaultState[1], true)));
+        read.Found(sizeSlot, 8, nullptr);
+        return;
+    }
+    TraceLine(u"JSONPropertyReader: Couldn't read default state for JSON item %s, ID %zu, "
+              u"language %s. Erroring.",
+              read.title, read.id, CurrentLanguageName);
+    read.result.kind = Excluded;
+}
+
+void ReadFloatDefault(DefaultRead& read) {
+    const json_value& defaultState = read.DefaultState();
+    if (defaultState.type != json_double) {
+        read.NoDefault();
+        return;
+    }
+    const float value = static_cast<float>(defaultState.u.dbl);
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    StoreU32(floatSlot, bits);
+    read.Found(floatSlot, 4, nullptr);
+}
+
+// A new image list is empty; a default in the definition is a mistake in it.
+void ReadImageListDefault(DefaultRead& read) {
+    if (read.DefaultState().type != json_none) {
+        read.result.SetError(u"JSONPropertyReader: JSON item %s, ID %zu, language %s has a "
+                             u"default value, and shouldn't have one.",
+                             read.title, read.id, CurrentLanguageName);
+        return;
+    }
+    read.Found(imageCountSlot, kEmptyImageListBytes, nullptr);
+}
+
+} // namespace
+
 void JSONPropertyReader::ReadProperty(uint32_t index, ReaderResult& result) {
     const json_value* found = EntryAt(*context, index, result, false);
     if (!found) return;
-    const json_value& entry = *found;
-    const std::u16string title = TitleOf(entry);
-    const size_t id = index;
-    const json_value& defaultState = entry["DefaultState"];
-    const uint16_t t = PropertyTypeCodeOf(entry);
+    const std::u16string title = TitleOf(*found);
+    DefaultRead read{*context, *found, title, index, result};
+    const uint16_t t = PropertyTypeCodeOf(*found);
+    const PropertyTypeInfo* info = PropertyTypeInfoOf(t);
 
-    switch (t) {
-    case kPropText:
-    case kPropFolder:
-    case kPropFolderEnd:
-    case kPropEditButton:
-    case kPropCheckbox:
-    case kPropGroup:
+    switch (info ? info->value : PropertyValue::Other) {
+    case PropertyValue::None:
         TraceLine(u"JSDNPropertyReader: Got static type %i (%hs) for property title %s, ID %zu. "
                   u"Storing just metadata.\n",
-                  static_cast<int32_t>(t), PropertyTypeNames[t], title, id);
+                  static_cast<int32_t>(t), PropertyTypeName(t), title, read.id);
         result.SetFound(nullptr, 0, nullptr, -1);
         return;
-
-    case kPropEditString:
-    case kPropEditFile:
-    case kPropEditImageFile:
-    case kPropEditStringMultiline:
-    case kPropEditFolder:
-    case kPropUrlButton: {
-        // A URL button stores its default text like the other texts: the size of a new
-        // object counts it, and the sheet shows the value as text.
-        const char* text = defaultState.type == json_string ? defaultState.u.string.ptr : "";
-        const uint32_t length = defaultState.type == json_string ? defaultState.u.string.length : 0;
-        if (length >= kLongDefaultBytes)
-            TraceLine(u"JSONPropertyReader: Couldn't find end of string for property %s, ID %zu "
-                      u"(language %s). Will delegate this property and any further properties.",
-                      title, id, CurrentLanguageName);
-        char* copy = static_cast<char*>(std::malloc(length ? length : 1));
-        if (!copy) {
-            result.SetError(u"JSONPropertyReader: out of memory copying the default of %s, ID "
-                            u"%zu.",
-                            title, id);
-            return;
-        }
-        if (length) std::memcpy(copy, text, length);
-        const char* caseName = AsText(entry["Case"]);
-        const bool lower = EqualsNoCase(caseName, "Lower");
-        const bool upper = EqualsNoCase(caseName, "Upper");
-        for (uint32_t k = 0; k < length; ++k) {
-            if (lower && copy[k] >= 'A' && copy[k] <= 'Z')
-                copy[k] = static_cast<char>(copy[k] + 32);
-            if (upper && copy[k] >= 'a' && copy[k] <= 'z')
-                copy[k] = static_cast<char>(copy[k] - 32);
-        }
-        RecordReset(*context, entry);
-        result.SetFound(copy, length, &FreeCopy, -1);
-        return;
+    case PropertyValue::Text:
+        return ReadTextDefault(read);
+    case PropertyValue::Integer:
+        return ReadIntegerDefault(read);
+    case PropertyValue::ComboItem:
+        return ReadComboDefault(read);
+    case PropertyValue::Size:
+        return ReadSizeDefault(read);
+    case PropertyValue::Float:
+        return ReadFloatDefault(read);
+    case PropertyValue::ImageList:
+        return ReadImageListDefault(read);
+    case PropertyValue::Font:
+    case PropertyValue::Other:
+        break;
     }
-
-    case kPropEditNumber:
-    case kPropColor:
-    case kPropEditSlider:
-    case kPropEditSpin:
-    case kPropEditDirection:
-        if (defaultState.type != json_integer) {
-            result.SetError(u"JSONPropertyReader: JSON item %s, ID %zu, language %s has no "
-                            u"default value.",
-                            title, id, CurrentLanguageName);
-            return;
-        }
-        if (defaultState.u.integer < INT32_MIN || defaultState.u.integer > INT32_MAX) {
-            result.SetError(u"JSONPropertyReader: JSON item %s, ID %zu, language %s has default "
-                            u"value that can't be stored in 32-bit int (value is %lld).",
-                            title, id, CurrentLanguageName,
-                            static_cast<long long>(defaultState.u.integer));
-            return;
-        }
-        RecordReset(*context, entry);
-        StoreU32(integerSlot, static_cast<uint32_t>(static_cast<int32_t>(defaultState.u.integer)));
-        result.SetFound(integerSlot, 4, nullptr, -1);
-        return;
-
-    case kPropComboBox:
-    case kPropComboBoxButton:
-    case kPropComboBoxIcons: {
-        if (entry["Items"].type != json_array) {
-            TraceLine(u"JSONPropertyReader: Can't find Items for JSON item %s, ID %zu, language "
-                      u"%s. Passing onto next converter.",
-                      title, id, CurrentLanguageName);
-            result.kind = PassOn;
-            return;
-        }
-        const char* text = defaultState.type == json_string ? defaultState.u.string.ptr : "";
-        const uint32_t length = defaultState.type == json_string ? defaultState.u.string.length : 0;
-        if (length >= kLongDefaultBytes)
-            TraceLine(u"JSONPropertyReader: Couldn't find end of string for JSON item %s, ID %zu, "
-                      u"language %s. Will pass on this property and any further properties.",
-                      title, id, CurrentLanguageName);
-        RecordReset(*context, entry);
-        result.SetFound(length ? text : nullptr, length, nullptr, -1);
-        return;
-    }
-
-    case kPropSize:
-        if (defaultState.type == json_array && defaultState.Count() == 2) {
-            StoreU32(sizeSlot, static_cast<uint32_t>(SizeComponent(defaultState[0])));
-            StoreU32(sizeSlot + 4, static_cast<uint32_t>(SizeComponent(defaultState[1])));
-            RecordReset(*context, entry);
-            result.SetFound(sizeSlot, 8, nullptr, -1);
-            return;
-        }
-        TraceLine(u"JSONPropertyReader: Couldn't read default state for JSON item %s, ID %zu, "
-                  u"language %s. Erroring.",
-                  title, id, CurrentLanguageName);
-        result.kind = Excluded;
-        return;
-
-    case kPropEditFloat:
-    case kPropEditSpinFloat: {
-        if (defaultState.type != json_double) {
-            result.SetError(u"JSONPropertyReader: JSON item %s, ID %zu, language %s has no "
-                            u"default value.",
-                            title, id, CurrentLanguageName);
-            return;
-        }
-        const float value = static_cast<float>(defaultState.u.dbl);
-        uint32_t bits = 0;
-        std::memcpy(&bits, &value, 4);
-        StoreU32(floatSlot, bits);
-        RecordReset(*context, entry);
-        result.SetFound(floatSlot, 4, nullptr, -1);
-        return;
-    }
-
-    case kPropImageList:
-        if (defaultState.type != json_none) {
-            result.SetError(u"JSONPropertyReader: JSON item %s, ID %zu, language %s has a default "
-                            u"value, and shouldn't have one.",
-                            title, id, CurrentLanguageName);
-            return;
-        }
-        RecordReset(*context, entry);
-        result.SetFound(imageCountSlot, 2, nullptr, -1);
-        return;
-
-    case kPropCustom:
+    if (t == kPropCustom)
         TraceLine(u"JSONPropertyReader: Custom property name %s, ID %zu, language %s, type ID %d. "
                   u"Passing on, hopefully to user converter.\n",
-                  title, id, CurrentLanguageName, static_cast<int32_t>(t));
-        result.kind = PassOn;
-        return;
-
-    default:
+                  title, read.id, CurrentLanguageName, static_cast<int32_t>(t));
+    else
         TraceLine(u"JSONPropertyReader: Property ID %zu, name %s, language %s, type ID %u. "
                   u"Delegating.\n",
-                  id, title, CurrentLanguageName, static_cast<uint32_t>(t));
-        result.kind = PassOn;
-        return;
-    }
+                  read.id, title, CurrentLanguageName, static_cast<uint32_t>(t));
+    result.kind = PassOn;
 }
 
 void JSONPropertyReader::ReadPropertyCheckbox(uint32_t index, ReaderResult& result) {

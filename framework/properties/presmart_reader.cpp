@@ -21,40 +21,27 @@ constexpr uint32_t kPreSmartCheckboxBitsAt = 24;
 
 enum class Width { None, Text, Four, Combo, Eight, CheckboxBit, End, NotRead };
 
-// What a property of type code t stores in the pre-smart layout.
+// What a property of type code t stores in the pre-smart layout: the value the type
+// table gives it, except that a checkbox is a bit, a Group was never stored and the
+// reserved start item ends the data.
 Width WidthOf(uint32_t t) {
-    switch (t) {
-    case kPropText:
-    case kPropFolder:
-    case kPropFolderEnd:
-    case kPropEditButton:
+    if (t == kPropStartItem) return Width::End;
+    if (t == kPropCheckbox) return Width::CheckboxBit;
+    if (t == kPropGroup) return Width::NotRead;
+    const PropertyTypeInfo* info = PropertyTypeInfoOf(t);
+    switch (info ? info->value : PropertyValue::Other) {
+    case PropertyValue::None:
         return Width::None;
-    case kPropCheckbox:
-        return Width::CheckboxBit;
-    case kPropEditString:
-    case kPropEditFile:
-    case kPropEditImageFile:
-    case kPropEditStringMultiline:
-    case kPropUrlButton:
-    case kPropEditFolder:
+    case PropertyValue::Text:
         return Width::Text;
-    case kPropEditNumber:
-    case kPropColor:
-    case kPropEditSlider:
-    case kPropEditSpin:
-    case kPropEditDirection:
-    case kPropEditFloat:
-    case kPropEditSpinFloat:
+    case PropertyValue::Integer:
+    case PropertyValue::Float:
         return Width::Four;
-    case kPropComboBox:
-    case kPropComboBoxButton:
-    case kPropComboBoxIcons:
+    case PropertyValue::ComboItem:
         return Width::Combo;
-    case kPropSize:
+    case PropertyValue::Size:
         return Width::Eight;
-    case kPropStartItem:
-        return Width::End;
-    default: // Group, !List button, Font, Custom, Image List, unknown
+    default: // !List button, Font, Custom, Image List, unknown
         return Width::NotRead;
     }
 }
@@ -64,13 +51,9 @@ Width WidthOf(uint32_t t) {
 uint32_t TypeCodeAt(const json_value& element) {
     const uint16_t code = PropertyTypeCodeOf(element);
     if (code != kPropStartItem) return code;
-    return EqualsNoCase(AsText(element["Type"]), PropertyTypeNames[kPropStartItem])
+    return EqualsNoCase(AsText(element["Type"]), PropertyTypeName(kPropStartItem))
                ? uint32_t(kPropStartItem)
                : 0xFFFFu;
-}
-
-void FreeCopy(const void* data) {
-    std::free(const_cast<void*>(data));
 }
 
 } // namespace
@@ -157,8 +140,8 @@ PreSmartPropertyReader::Step PreSmartPropertyReader::ReadNext(ReaderResult* resu
 
     switch (width) {
     case Width::None:
-        TraceLine(u"PreSmartPropertyReader: Got static type %s (ID %i) for ID %zu. Delegating.\n",
-                  PropertyTypeNames[t], t, i);
+        TraceLine(u"PreSmartPropertyReader: Got static type %hs (ID %i) for ID %zu. Delegating.\n",
+                  PropertyTypeName(t), int32_t(t), size_t(i));
         if (result) result->kind = PassOn;
         return Step::Read;
     case Width::Text: {
@@ -227,7 +210,7 @@ PreSmartPropertyReader::Step PreSmartPropertyReader::ReadNext(ReaderResult* resu
             return Step::Read;
         }
         std::memcpy(copy, item.u.string.ptr, length);
-        result->SetFound(copy, length, &FreeCopy, c);
+        result->SetFound(copy, length, &FreeHeapCopy, c);
         return Step::Read;
     }
     case Width::CheckboxBit:
@@ -240,9 +223,9 @@ PreSmartPropertyReader::Step PreSmartPropertyReader::ReadNext(ReaderResult* resu
         Spend(i, result);
         return Step::Spent;
     case Width::NotRead:
-        TraceLine(u"PreSmartPropertyReader: Custom or unrecognised property name %s, ID %zu, "
+        TraceLine(u"PreSmartPropertyReader: Custom or unrecognised property name %hs, ID %zu, "
                   u"language %s, type ID %i. Delegating.\n",
-                  AsText(element["Title"]), i, CurrentLanguageName, t);
+                  AsText(element["Title"]), size_t(i), CurrentLanguageName, int32_t(t));
         if (result) result->kind = PassOn;
         return Step::Read;
     }

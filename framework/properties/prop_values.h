@@ -46,10 +46,13 @@ struct Prop_WStr {
     uint32_t field;
     char16_t* text; // NUL-terminated, owned (malloc) unless CopyInto pointed it at the space
 };
-static_assert(offsetof(Prop_SInt, value) == 4, "");
-static_assert(offsetof(Prop_Size, height) == 8, "");
-static_assert(offsetof(Prop_WStr, text) == Host::kTextPointerAt, "");
-static_assert(sizeof(Prop_WStr) == 12, "");
+static_assert(offsetof(Prop_SInt, value) == 4,
+              "Prop_SInt::value lies at byte 4, as the host lays it out");
+static_assert(offsetof(Prop_Size, height) == 8,
+              "Prop_Size::height lies at byte 8, as the host lays it out");
+static_assert(offsetof(Prop_WStr, text) == Host::kTextPointerAt,
+              "Prop_WStr::text lies at byte Host::kTextPointerAt, as the host lays it out");
+static_assert(sizeof(Prop_WStr) == 12, "Prop_WStr is 12 bytes, as the host lays it out");
 
 // New objects, or null when memory runs out. NewPropWStr copies length units of text
 // (null text: an empty one).

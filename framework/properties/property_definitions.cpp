@@ -68,8 +68,8 @@ uint32_t CurrentPropertyCount() {
 }
 
 bool IsTitleLessType(const char* typeName) {
-    // A checkbox stores no value but keeps its title.
-    return IsNoValueType(typeName) && !EqualsNoCase(typeName, "Checkbox");
+    const PropertyTypeInfo* rules = PropertyTypeRulesFor(typeName);
+    return rules && !rules->hasTitle;
 }
 
 uint16_t PropertyTypeCodeOf(const json_value& element) {
@@ -87,10 +87,6 @@ uint16_t PropertyTypeCode(uint32_t jsonIndex) {
     return PropertyTypeCodeOf(*properties.u.array.values[jsonIndex]);
 }
 
-namespace {
-
-// An integer key: a JSON integer by its low 32 bits; with numbers allowed, a fraction
-// truncated toward zero (clamped, so a huge one cannot overflow); anything else 0.
 int32_t IntegerKey(const json_value& value, bool numbers) {
     if (value.type == json_integer)
         return static_cast<int32_t>(static_cast<uint32_t>(value.u.integer));
@@ -103,6 +99,17 @@ int32_t IntegerKey(const json_value& value, bool numbers) {
     }
     return 0;
 }
+
+namespace {
+
+} // namespace
+
+std::u16string WideText(const json_value& value) {
+    return value.type == json_string ? Utf8ToWide(value.u.string.ptr, value.u.string.length)
+                                     : std::u16string();
+}
+
+namespace {
 
 std::u16string Wide(const char* text) {
     return Utf8ToWide(text, std::strlen(text));
@@ -182,6 +189,84 @@ void AppendLowered(std::string& out, const json_value& title) {
     }
 }
 
+// The option bits every value type takes from its element.
+uint32_t CommonOptions(const json_value& element) {
+    uint32_t options = 0;
+    if (element["CheckboxDefaultState"].type != json_none) options |= kPropOptionCheckbox;
+    if (AsBoolean(element["Bold"])) options |= kPropOptionBold;
+    if (AsBoolean(element["Removable"])) options |= kPropOptionRemovable;
+    if (AsBoolean(element["Renameable"])) options |= kPropOptionRenameable;
+    if (AsBoolean(element["Moveable"])) options |= kPropOptionMoveable;
+    if (AsBoolean(element["List"])) options |= kPropOptionList;
+    if (AsBoolean(element["SingleSelect"])) options |= kPropOptionSingleSelect;
+    return options;
+}
+
+// What a row of this type adds to the common part: its own options and creation parameter;
+// a Folder opens a level that a FolderEnd must close.
+void AddTypeParts(PropertyDefinitionStore& store, HostPropertyEntry& entry,
+                  const json_value& element, int32_t code, std::vector<std::string>& openFolders) {
+    switch (code) {
+    case kPropFolder:
+        openFolders.emplace_back(AsText(element["Title"]));
+        break;
+    case kPropEditButton:
+        if (element["DefaultState"].type == json_string)
+            entry.createParam = store.Text(element["DefaultState"]);
+        break;
+    case kPropEditString: {
+        const char* caseName = AsText(element["Case"]);
+        if (EqualsNoCase(caseName, "Lower")) entry.options |= kPropOptionLowerCase;
+        if (EqualsNoCase(caseName, "Upper")) entry.options |= kPropOptionUpperCase;
+        if (AsBoolean(element["Password"])) entry.options |= kPropOptionPassword;
+        AddMaxLength(store, entry, element);
+        break;
+    }
+    case kPropEditStringMultiline:
+    case kPropEditFolder:
+        WarnTextOptions(element, PropertyTypeName(code));
+        AddMaxLength(store, entry, element);
+        break;
+    case kPropComboBox:
+    case kPropComboBoxButton:
+        AddItems(store, entry, element);
+        break;
+    case kPropSize:
+        AddPresetSizes(store, entry, element);
+        break;
+    case kPropCheckbox:
+        entry.options |= kPropOptionCheckbox;
+        break;
+    case kPropEditSlider:
+    case kPropEditSpin: {
+        int32_t* range = store.Array<int32_t>(2);
+        range[0] = IntegerKey(element["Minimum"], true);
+        range[1] = IntegerKey(element["Maximum"], true);
+        entry.createParam = range;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The two layout hashes over the elements that store a title: their lower-cased titles
+// with the codes the table gave them, and the codes alone.
+void HashProperties(Tarn::SDK& sdk, const json_value& properties,
+                    const std::vector<uint32_t>& hashCodes) {
+    std::string titlesAndTypes, types;
+    for (uint32_t i = 0; i < hashCodes.size(); ++i) {
+        const json_value& element = *properties.u.array.values[i];
+        if (IsTitleLessType(AsText(element["Type"]))) continue;
+        const std::string code = std::to_string(hashCodes[i]);
+        AppendLowered(titlesAndTypes, element["Title"]);
+        titlesAndTypes += "|" + code + " | ";
+        types += code + "|";
+    }
+    sdk.hashTitlesAndTypes = Fnv1a(titlesAndTypes.data(), titlesAndTypes.size());
+    sdk.hashTypes = Fnv1a(types.data(), types.size());
+}
+
 void Build(Tarn::SDK& sdk, PropertyDefinitionStore& store) {
     const json_value& properties = CurrentProperties();
     const uint32_t count = properties.type == json_array ? properties.Count() : 0;
@@ -243,58 +328,11 @@ void Build(Tarn::SDK& sdk, PropertyDefinitionStore& store) {
         entry.propId = kPropIdBase + tableIndex;
         entry.hostType = kHostTypeBase + static_cast<uint32_t>(code);
         hashCodes[i] = static_cast<uint32_t>(code);
-        if (element["CheckboxDefaultState"].type != json_none) entry.options |= kPropOptionCheckbox;
-        if (AsBoolean(element["Bold"])) entry.options |= kPropOptionBold;
-        if (AsBoolean(element["Removable"])) entry.options |= kPropOptionRemovable;
-        if (AsBoolean(element["Renameable"])) entry.options |= kPropOptionRenameable;
-        if (AsBoolean(element["Moveable"])) entry.options |= kPropOptionMoveable;
-        if (AsBoolean(element["List"])) entry.options |= kPropOptionList;
-        if (AsBoolean(element["SingleSelect"])) entry.options |= kPropOptionSingleSelect;
+        entry.options = CommonOptions(element);
         entry.nameText = store.Text(element["Title"]);
         entry.infoText = store.Text(element["Info"]);
+        AddTypeParts(store, entry, element, code, openFolders);
 
-        switch (code) {
-        case kPropFolder:
-            openFolders.emplace_back(AsText(element["Title"]));
-            break;
-        case kPropEditButton:
-            if (element["DefaultState"].type == json_string)
-                entry.createParam = store.Text(element["DefaultState"]);
-            break;
-        case kPropEditString: {
-            const char* caseName = AsText(element["Case"]);
-            if (EqualsNoCase(caseName, "Lower")) entry.options |= kPropOptionLowerCase;
-            if (EqualsNoCase(caseName, "Upper")) entry.options |= kPropOptionUpperCase;
-            if (AsBoolean(element["Password"])) entry.options |= kPropOptionPassword;
-            AddMaxLength(store, entry, element);
-            break;
-        }
-        case kPropEditStringMultiline:
-        case kPropEditFolder:
-            WarnTextOptions(element, PropertyTypeNames[code]);
-            AddMaxLength(store, entry, element);
-            break;
-        case kPropComboBox:
-        case kPropComboBoxButton:
-            AddItems(store, entry, element);
-            break;
-        case kPropSize:
-            AddPresetSizes(store, entry, element);
-            break;
-        case kPropCheckbox:
-            entry.options |= kPropOptionCheckbox;
-            break;
-        case kPropEditSlider:
-        case kPropEditSpin: {
-            int32_t* range = store.Array<int32_t>(2);
-            range[0] = IntegerKey(element["Minimum"], true);
-            range[1] = IntegerKey(element["Maximum"], true);
-            entry.createParam = range;
-            break;
-        }
-        default:
-            break;
-        }
         if (entry.createParam) entry.options |= kPropOptionParameter;
         store.table.push_back(entry);
     }
@@ -305,17 +343,7 @@ void Build(Tarn::SDK& sdk, PropertyDefinitionStore& store) {
                  u"There was a Folder [%hs] that does not have a FolderEnd property.",
                  openFolders.back());
 
-    std::string titlesAndTypes, types;
-    for (uint32_t i = 0; i < count; ++i) {
-        const json_value& element = *properties.u.array.values[i];
-        if (IsTitleLessType(AsText(element["Type"]))) continue;
-        const std::string code = std::to_string(hashCodes[i]);
-        AppendLowered(titlesAndTypes, element["Title"]);
-        titlesAndTypes += "|" + code + " | ";
-        types += code + "|";
-    }
-    sdk.hashTitlesAndTypes = Fnv1a(titlesAndTypes.data(), titlesAndTypes.size());
-    sdk.hashTypes = Fnv1a(types.data(), types.size());
+    HashProperties(sdk, properties, hashCodes);
 }
 
 } // namespace
@@ -334,10 +362,16 @@ void BuildPropertyDefinitions(Tarn::SDK& target) {
     Tarn::SDK* sdk = &target;
     FreePropertyDefinitions(*sdk);
     PropertyDefinitionStore* store = new (std::nothrow) PropertyDefinitionStore();
-    try {
-        if (!store) throw std::bad_alloc();
-        Build(*sdk, *store);
-    } catch (const std::bad_alloc&) {
+    bool built = false;
+    if (store) {
+        try {
+            Build(*sdk, *store);
+            built = true;
+        } catch (const std::bad_alloc&) {
+            // Answered below, as when the store itself could not be made.
+        }
+    }
+    if (!built) {
         delete store;
         ErrorBox(u"Property error", u"Ran out of memory while building the property table.");
         return;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace Tarn {
 class SDK;
@@ -22,12 +23,18 @@ struct HostPropertyEntry {
     uint32_t options;         // kPropOption* bits
     const void* createParam;  // creation parameter, or null
 };
-static_assert(offsetof(HostPropertyEntry, propId) == 0, "");
-static_assert(offsetof(HostPropertyEntry, nameText) == 4, "");
-static_assert(offsetof(HostPropertyEntry, infoText) == 8, "");
-static_assert(offsetof(HostPropertyEntry, hostType) == 12, "");
-static_assert(offsetof(HostPropertyEntry, options) == 16, "");
-static_assert(offsetof(HostPropertyEntry, createParam) == 20, "");
+static_assert(offsetof(HostPropertyEntry, propId) == 0,
+              "HostPropertyEntry::propId lies at byte 0, as the host lays it out");
+static_assert(offsetof(HostPropertyEntry, nameText) == 4,
+              "HostPropertyEntry::nameText lies at byte 4, as the host lays it out");
+static_assert(offsetof(HostPropertyEntry, infoText) == 8,
+              "HostPropertyEntry::infoText lies at byte 8, as the host lays it out");
+static_assert(offsetof(HostPropertyEntry, hostType) == 12,
+              "HostPropertyEntry::hostType lies at byte 12, as the host lays it out");
+static_assert(offsetof(HostPropertyEntry, options) == 16,
+              "HostPropertyEntry::options lies at byte 16, as the host lays it out");
+static_assert(offsetof(HostPropertyEntry, createParam) == 20,
+              "HostPropertyEntry::createParam lies at byte 20, as the host lays it out");
 static_assert(sizeof(HostPropertyEntry) == 24, "the host steps through the table in 24s");
 
 constexpr uint32_t kPropIdBase = 0x80000;
@@ -69,6 +76,13 @@ uint32_t CurrentPropertyCount();
 uint16_t PropertyTypeCode(uint32_t jsonIndex);
 // The same for one element of "Properties".
 uint16_t PropertyTypeCodeOf(const json_value& element);
+
+// An integer key: a JSON integer by its low 32 bits; with numbers allowed, a fraction
+// truncated toward zero (clamped, so a huge one cannot overflow); anything else 0.
+int32_t IntegerKey(const json_value& value, bool numbers);
+
+// A string item of the definition as UTF-16, its whole length; empty for anything else.
+std::u16string WideText(const json_value& value);
 
 // True for the types whose stored title is empty and which have no value: "Text", names
 // beginning "Folder", "Edit button", "Group" (ignoring case). The hashes skip these too.

@@ -1,6 +1,8 @@
 // The shared answer record of the property readers.
 #include "framework/properties/property_reader.h"
 
+#include <cstdlib>
+
 namespace Kestrune {
 namespace Properties {
 
@@ -8,6 +10,10 @@ namespace {
 // One buffer for every reader: the caller shows an error before it asks again.
 char16_t errorText[kReaderErrorCapacity];
 } // namespace
+
+void FreeHeapCopy(const void* data) {
+    std::free(const_cast<void*>(data));
+}
 
 void ReaderResult::SetFound(const void* data_, uint32_t size_, ReleaseFunction release_,
                             int32_t checkbox_) {

@@ -38,6 +38,9 @@ enum ReaderResultKind : int32_t {
 
 using ReleaseFunction = void (*)(const void* data);
 
+// The release of a value a reader copied into std::malloc'ed memory.
+void FreeHeapCopy(const void* data);
+
 // The answer of one reader call. The caller owns it and calls Reset before each question.
 struct ReaderResult {
     int32_t kind = NotSet;

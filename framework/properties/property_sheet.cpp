@@ -52,9 +52,7 @@ bool ValueBytes(Host::PropValue* value, uint32_t tag, uint32_t index, std::strin
         if (!IsStringType(AsText(element["Type"]), true)) {
             const json_value& title = element["Title"];
             ErrorBox(u"Kestrune property error", u"Got Buff type for non-string property \"%s\".",
-                     title.type == json_string
-                         ? Utf8ToWide(title.u.string.ptr, title.u.string.length)
-                         : std::u16string());
+                     WideText(title));
             return false;
         }
     } else if (tag == Host::kTagAnsi) {
@@ -97,6 +95,7 @@ int32_t KESTRUNE_STDCALL GetProperties(Host::MainRecord* record, void* edPtr, in
                                  1, 1);
         if (haveRecord) record->CallFunction(edPtr, Host::kCallRefreshObject, 0, 0, 0);
     } catch (...) {
+        LogSwallowedException(u"GetProperties");
     }
     return 1;
 }
@@ -141,6 +140,7 @@ Host::PropValue* KESTRUNE_STDCALL GetPropValue(Host::MainRecord*, void* edPtr, u
         }
         return GetProperty(view, id);
     } catch (...) {
+        LogSwallowedException(u"GetPropValue");
         return nullptr;
     }
 }
@@ -160,6 +160,7 @@ void KESTRUNE_STDCALL SetPropValue(Host::MainRecord* record, void* edPtr, uint32
         SetPropertyData(record, edPtr, index, reinterpret_cast<const uint8_t*>(bytes.data()),
                         static_cast<uint32_t>(bytes.size()));
     } catch (...) {
+        LogSwallowedException(u"SetPropValue");
     }
 }
 
@@ -182,6 +183,7 @@ int32_t KESTRUNE_STDCALL GetPropCheck(Host::MainRecord*, void* edPtr, uint32_t i
             u"Can't read property checkbox for property ID %d, the valid ID range is 0 to %hu.",
             static_cast<int32_t>(index), head.propCount);
     } catch (...) {
+        LogSwallowedException(u"GetPropCheck");
     }
     return 0;
 }
@@ -197,5 +199,6 @@ void KESTRUNE_STDCALL SetPropCheck(Host::MainRecord*, void* edPtr, uint32_t id, 
             return;
         Properties::WriteCheckboxBit(span, kPropertiesBlockOffset, index, checked != 0);
     } catch (...) {
+        LogSwallowedException(u"SetPropCheck");
     }
 }

@@ -1,5 +1,6 @@
-// The property type table (a name's index is its type code) and the type tests the
-// property code shares. Every name comparison ignores ASCII letter case.
+// The property type table: for each type code, its name, what it stores and how it
+// converts. Every reader, the writer, the sheet and the size computation ask it, so a
+// type's rules are written once. Every name comparison ignores ASCII letter case.
 #pragma once
 
 #include "framework/base/ascii_text.h"
@@ -44,41 +45,54 @@ enum PropertyTypeCode : uint16_t {
 constexpr size_t kPropertyTypeCount = 28;
 constexpr uint32_t kHostTypeBase = 1000;
 
-// Index = type code. Names starting with '!' are reserved and never valid in a definition.
-// Defined in the header so that the stand-in host names types without the framework.
-inline constexpr const char* PropertyTypeNames[kPropertyTypeCount] = {
-    "!Start item",
-    "Text",
-    "Folder",
-    "FolderEnd",
-    "Edit button",
-    "Editbox String",
-    "Editbox Number",
-    "Combo Box",
-    "Size",
-    "Color",
-    "Checkbox",
-    "Edit slider",
-    "Edit spin",
-    "Edit direction",
-    "Group",
-    "!List button",
-    "Editbox File",
-    "Font",
-    "Custom",
-    "Editbox Image File",
-    "Combo Box Button",
-    "Editbox Float",
-    "Editbox String Multiline",
-    "Image List",
-    "Combo Box Icons",
-    "URL button",
-    "Editbox Folder",
-    "Edit spin float",
+// What an entry's value holds.
+enum class PropertyValue : uint8_t {
+    None,      // nothing (a checkbox's state lives in the checkbox bits)
+    Text,      // UTF-8 without terminator
+    ComboItem, // the chosen item's text
+    Integer,   // i32
+    Float,     // 32-bit IEEE float
+    Size,      // i32 width, i32 height
+    ImageList, // u16 count, then that many u16 image identifiers
+    Font,      // u16 font identifier
+    Other,     // reserved, or the extension's own (Custom): not the framework's to read
 };
+
+// Types whose stored values may move into one another (see IsConvertibleType).
+enum class ConversionFamily : uint8_t {
+    Own, // only into the same type
+    SingleLineText,
+    MultiLineText,
+    ComboBox,
+    Integer,
+    Float,
+};
+
+struct PropertyTypeInfo {
+    const char* name; // a leading '!' marks a reserved type, never valid in a definition
+    PropertyValue value;
+    uint8_t fixedBytes; // the exact width of a stored value; 0 where it varies or is absent
+    bool hasTitle;      // false: the entry stores an empty title
+    ConversionFamily family;
+
+    bool StoresNoValue() const { return value == PropertyValue::None; }
+    bool IsText() const { return value == PropertyValue::Text; }
+};
+
+// A new object's image list is empty: just its count.
+constexpr uint32_t kEmptyImageListBytes = 2;
+
+// The row of a type code, or null for a code past the table.
+const PropertyTypeInfo* PropertyTypeInfoOf(uint32_t code);
+// The name of a type code; null for a code past the table.
+const char* PropertyTypeName(uint32_t code);
 
 // The code of a usable type name (1 to 27), or -1 for a reserved, unknown or null name.
 int32_t PropertyTypeFromName(const char* name);
+// The row whose rules a definition's type name follows: its own, or for a name the table
+// does not hold, its family's by prefix ("Editbox String...", "Folder...", "Combo Box...").
+// Null for any other name.
+const PropertyTypeInfo* PropertyTypeRulesFor(const char* name);
 
 // Text-valued types: "Editbox String..." (also Multiline), "Editbox File", "Editbox Image
 // File", "URL button", "Editbox Folder"; with comboBoxes, also every "Combo Box..." type.

@@ -18,17 +18,6 @@ namespace Kestrune {
 
 namespace {
 
-std::u16string Wide(const json_value& value) {
-    return value.type == json_string ? Utf8ToWide(value.u.string.ptr, value.u.string.length)
-                                     : std::u16string();
-}
-
-// The text types whose value may be empty.
-bool MayBeEmpty(const char* type) {
-    return StartsWithNoCase(type, "Editbox String") || EqualsNoCase(type, "Editbox File") ||
-           EqualsNoCase(type, "Editbox Image File") || EqualsNoCase(type, "URL button") ||
-           EqualsNoCase(type, "Editbox Folder");
-}
 
 } // namespace
 
@@ -42,14 +31,14 @@ void SetPropertyData(Host::MainRecord* record, void*& edPtr, uint32_t index, con
     if (!Properties::DataAt(span.View(), index, &entry)) {
         ErrorBox(u"Kestrune property error",
                  u"Couldn't find property %s (JSON type %hs), failed to edit it.",
-                 Wide(element["Title"]), type);
+                 WideText(element["Title"]), type);
         return;
     }
     const uint32_t old = entry.ValueSize();
 
     // A combo box stores the chosen item's text; the sheet gives its index.
-    if (entry.typeId == kPropComboBox || entry.typeId == kPropComboBoxButton ||
-        entry.typeId == kPropComboBoxIcons) {
+    const PropertyTypeInfo* stored = PropertyTypeInfoOf(entry.typeId);
+    if (stored && stored->value == PropertyValue::ComboItem) {
         const uint32_t k = (bytes && n >= 4) ? LoadU32(bytes) : UINT32_MAX;
         const json_value& item = element["Items"][static_cast<int32_t>(k > INT32_MAX ? -1 : k)];
         bytes = item.type == json_string ? reinterpret_cast<const uint8_t*>(item.u.string.ptr)
@@ -62,9 +51,10 @@ void SetPropertyData(Host::MainRecord* record, void*& edPtr, uint32_t index, con
         if (n) std::memcpy(span.data + entry.ValueOffset(), bytes, n);
         return;
     }
-    if (n == 0 && !MayBeEmpty(type))
+    // Only a text may be empty.
+    if (n == 0 && !IsStringType(type, false))
         ErrorBox(u"Kestrune property error", u"Property size of property %s (JSON type %hs) is 0!",
-                 Wide(element["Title"]), type);
+                 WideText(element["Title"]), type);
 
     eHeader header;
     Properties::BlockHead head;
@@ -77,7 +67,7 @@ void SetPropertyData(Host::MainRecord* record, void*& edPtr, uint32_t index, con
             u"to "
             u"actual size. Press Yes to set it to Fusion's size (may corrupt properties).\nPress "
             u"No to cancel property change.",
-            Wide(element["Title"]), type);
+            WideText(element["Title"]), type);
         if (answer != kBoxAnswerYes) return;
         head.totalSizeBytes = header.extSizeBytes;
         span.PutU32(kPropertiesBlockOffset + kBlockTotalSizeBytesAt, head.totalSizeBytes);

@@ -39,31 +39,15 @@ uint32_t TitleHash(const uint8_t* title, uint32_t length) {
     return hash;
 }
 
-bool IsIntegerCode(uint32_t code) {
-    return code == kPropEditNumber || code == kPropEditSlider || code == kPropEditSpin;
-}
-bool IsFloatCode(uint32_t code) {
-    return code == kPropEditFloat || code == kPropEditSpinFloat;
+bool InFamily(uint32_t code, ConversionFamily family) {
+    const PropertyTypeInfo* info = PropertyTypeInfoOf(code);
+    return info && info->family == family;
 }
 
 // The stored width a property of this type reads, or -1 for a value of any length.
 int32_t FixedWidthOf(uint32_t code) {
-    switch (code) {
-    case kPropEditNumber:
-    case kPropColor:
-    case kPropEditSlider:
-    case kPropEditSpin:
-    case kPropEditDirection:
-    case kPropEditFloat:
-    case kPropEditSpinFloat:
-        return 4;
-    case kPropSize:
-        return 8;
-    case kPropFont:
-        return 2;
-    default:
-        return -1;
-    }
+    const PropertyTypeInfo* info = PropertyTypeInfoOf(code);
+    return info && info->fixedBytes ? int32_t(info->fixedBytes) : -1;
 }
 
 // Whether a stored value of size bytes holds what a property of newType reads: fixed
@@ -188,19 +172,20 @@ void SmartPropertyReader::ReadProperty(uint32_t index, ReaderResult& result) {
     if (oldTitleLength) {
         k = Find(oldTitle, oldTitleLength, newType);
         if (k >= 0)
-            TraceLine(u"SmartPropertyReader: found property %zu %s by old name %s, at index %zu.\n",
-                      index, title, oldTitle, k);
+            TraceLine(u"SmartPropertyReader: found property %zu %hs by old name %hs, at index "
+                      u"%zu.\n",
+                      size_t(index), title, oldTitle, size_t(k));
     }
     if (k < 0) {
         k = Find(title, titleLength, newType);
         if (k >= 0)
-            TraceLine(u"SmartPropertyReader: found property %zu, name %s at index %zu.\n", index,
-                      title, k);
+            TraceLine(u"SmartPropertyReader: found property %zu, name %hs at index %zu.\n",
+                      size_t(index), title, size_t(k));
     }
     if (k < 0) {
-        TraceLine(u"SmartPropertyReader: property ID %zu couldn't be found by title \"%s\" or old "
-                  u"title \"%s\". Passing it on for reset.\n",
-                  index, title, oldTitle);
+        TraceLine(u"SmartPropertyReader: property ID %zu couldn't be found by title \"%hs\" or "
+                  u"old title \"%hs\". Passing it on for reset.\n",
+                  size_t(index), title, oldTitle);
         result.kind = PassOn;
         return;
     }
@@ -227,7 +212,8 @@ void SmartPropertyReader::ReadProperty(uint32_t index, ReaderResult& result) {
         result.kind = PassOn;
         return;
     }
-    if (IsIntegerCode(entry.typeId) && IsFloatCode(newType)) {
+    if (InFamily(entry.typeId, ConversionFamily::Integer) &&
+        InFamily(newType, ConversionFamily::Float)) {
         const float converted = float(int32_t(LoadU32(value)));
         uint32_t bits = 0;
         std::memcpy(&bits, &converted, sizeof bits);

@@ -92,12 +92,6 @@ void* UpgradeStoredEditData(Host::MainRecord* record, void* oldEditData) {
     const std::u16string objectName = ObjectNameForMessages(record, oldEditData);
     const uint32_t count = CurrentPropertyCount();
 
-    NewEditDataHeader header;
-    header.creating = false;
-    header.oldCapacityBytes = old.extCapacityBytes;
-    header.objectId = old.extObjectId;
-    header.propCount = count;
-
     UpgradeContext context;
     context.oldEditData = view.data;
     context.oldEditDataSize = view.size;
@@ -125,7 +119,7 @@ void* UpgradeStoredEditData(Host::MainRecord* record, void* oldEditData) {
             uint32_t start = 0, end = 0;
             if (TakeableDataArea(view, blockOffset, head, &start, &end)) {
                 TraceLine(u"Prop offsets changed, but hashes are the same. Jumping to output.\n");
-                return WriteNewEditData(header, view.data + start, end - start);
+                return WriteNewEditData(&old, count, view.data + start, end - start);
             }
         }
         if (hasHead && head.hashTypes == ~sdk->hashTypes)
@@ -146,7 +140,7 @@ void* UpgradeStoredEditData(Host::MainRecord* record, void* oldEditData) {
     data.reserve(converted.checkboxBytes.size() + converted.entries.size());
     data.insert(data.end(), converted.checkboxBytes.begin(), converted.checkboxBytes.end());
     data.insert(data.end(), converted.entries.begin(), converted.entries.end());
-    return WriteNewEditData(header, data.data(), data.size());
+    return WriteNewEditData(&old, count, data.data(), data.size());
 }
 
 } // namespace Properties

@@ -25,6 +25,18 @@ constexpr char kResourceTag[] = "disabled";
 constexpr char kRegistrationTag[] = "disabled";
 constexpr uint32_t kReceiveChunk = 1024;
 
+// The request's query fields, encoded as sent: the request and its log line both show
+// these.
+struct UpdateQuery {
+    std::string ext, build, sdkBuild, projConfig, tagRes, tagReg;
+};
+
+UpdateQuery TheUpdateQuery() {
+    return {PercentEncode(ExtensionNameNarrow), std::to_string(ExtensionVersion),
+            std::to_string(kFrameworkBuild),    PercentEncode(kBuildConfiguration),
+            PercentEncode(kResourceTag),        PercentEncode(kRegistrationTag)};
+}
+
 // Spaces that touch a ";" are not part of a name.
 std::string WithoutSpacesAroundSemicolons(const std::string& list) {
     std::string out;
@@ -118,13 +130,11 @@ void RunCheck() {
     }
     AppendUpdateLog("Connected to update server.\n");
 
-    const std::string name = PercentEncode(ExtensionNameNarrow);
-    AppendUpdateLog(
-        "Sent update request for ext \"" + std::string(ExtensionNameNarrow) + "\", encoded as \"" +
-        name + "\", build " + std::to_string(ExtensionVersion) + ", SDK build " +
-        std::to_string(kFrameworkBuild) + ", config " + PercentEncode(kBuildConfiguration) +
-        ", tagging res \"" + PercentEncode(kResourceTag) + "\", reg \"" +
-        PercentEncode(kRegistrationTag) + "\".\n");
+    const UpdateQuery query = TheUpdateQuery();
+    AppendUpdateLog("Sent update request for ext \"" + std::string(ExtensionNameNarrow) +
+                    "\", encoded as \"" + query.ext + "\", build " + query.build + ", SDK build " +
+                    query.sdkBuild + ", config " + query.projConfig + ", tagging res \"" +
+                    query.tagRes + "\", reg \"" + query.tagReg + "\".\n");
     const std::string request = UpdateRequestText();
     error = Os::SendAll(connection.Socket(), request.data(), uint32_t(request.size()));
     if (error != 0) {
@@ -151,11 +161,10 @@ void RunCheck() {
 } // namespace
 
 std::string UpdateRequestText() {
-    return "GET /storage/kestrune_vercheck.php?ext=" + PercentEncode(ExtensionNameNarrow) +
-           "&build=" + std::to_string(ExtensionVersion) +
-           "&sdkBuild=" + std::to_string(kFrameworkBuild) +
-           "&projConfig=" + PercentEncode(kBuildConfiguration) +
-           "&tagRes=" + PercentEncode(kResourceTag) + "&tagReg=" + PercentEncode(kRegistrationTag) +
+    const UpdateQuery query = TheUpdateQuery();
+    return "GET /storage/kestrune_vercheck.php?ext=" + query.ext + "&build=" + query.build +
+           "&sdkBuild=" + query.sdkBuild + "&projConfig=" + query.projConfig +
+           "&tagRes=" + query.tagRes + "&tagReg=" + query.tagReg +
            " HTTP/1.1\r\nHost: " + UpdateServerHost() + "\r\nConnection: close\r\n\r\n";
 }
 

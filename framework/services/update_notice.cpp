@@ -75,7 +75,7 @@ class LabelFont {
     void* Handle() const { return font_; }
 
   private:
-    void* font_ = nullptr;
+    Os::Font* font_ = nullptr;
 };
 
 int32_t TextLength(const char16_t* text) {
@@ -132,7 +132,7 @@ std::u16string Named(const char16_t* before, const char16_t* after) {
 // A plain Yes/No box without owner; Yes opens the address.
 void AskToOpen(const std::u16string& text, const std::u16string& title, uint32_t flags,
                const std::u16string& url) {
-    if (Os::MessageBox(nullptr, text.c_str(), title.c_str(), flags) == kBoxAnswerYes &&
+    if (Os::ShowMessageBox(nullptr, text.c_str(), title.c_str(), flags) == kBoxAnswerYes &&
         IsWebAddress(url))
         Os::ShellOpen(url.c_str());
 }

@@ -11,13 +11,11 @@ namespace Kestrune {
 UpdateStatus TheUpdateStatus;
 
 void TakeStatusLock() {
-    // Held only for a few string operations; the waiter yields but never sleeps.
-    while (TheUpdateStatus.statusLock.exchange(1, std::memory_order_acquire) != 0)
-        std::this_thread::yield();
+    TheUpdateStatus.statusLock.Take();
 }
 
 void ReleaseStatusLock() {
-    TheUpdateStatus.statusLock.store(0, std::memory_order_release);
+    TheUpdateStatus.statusLock.Release();
 }
 
 void AppendUpdateLog(const std::string& text) {

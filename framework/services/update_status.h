@@ -1,6 +1,8 @@
 // The update check's result, shared by the update thread and the editor's thread.
 #pragma once
 
+#include "framework/base/spin_lock.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -23,7 +25,7 @@ enum class UpdateStatusKind : uint32_t {
 // thread before the locked step that ends Pending. The editor reads kind under the lock,
 // and the other fields only once kind has left Pending (nothing writes them after that).
 struct UpdateStatus {
-    std::atomic<uint8_t> statusLock{0};
+    SpinLock statusLock;
     UpdateStatusKind kind = UpdateStatusKind::Pending;
     std::string log;        // UTF-8 account of the check, shown for CheckError
     std::u16string message; // the server's text for the user

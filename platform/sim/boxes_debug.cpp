@@ -8,7 +8,7 @@
 
 namespace Os {
 
-int32_t MessageBox(void* owner, const char16_t* text, const char16_t* title, uint32_t flags) {
+int32_t ShowMessageBox(Window* owner, const char16_t* text, const char16_t* title, uint32_t flags) {
     Sim::Detail::State& state = Sim::Detail::GetState();
     const uint32_t thread = CurrentThreadId();
     Sim::BoxRecord box{Sim::Detail::Text16(title), Sim::Detail::Text16(text), flags, owner,
@@ -28,15 +28,17 @@ int32_t MessageBox(void* owner, const char16_t* text, const char16_t* title, uin
 }
 
 void DebugOutput(const char16_t* text) {
+    if (!text) return;
     Sim::Detail::State& state = Sim::Detail::GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.debugLines.push_back({true, Sim::Detail::Text16(text), {}});
 }
 
 void DebugOutputNarrow(const char* text) {
+    if (!text) return;
     Sim::Detail::State& state = Sim::Detail::GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.debugLines.push_back({false, {}, text ? std::string(text) : std::string()});
+    state.debugLines.push_back({false, {}, std::string(text)});
 }
 
 bool DebuggerPresent() {

@@ -77,7 +77,7 @@ void DestroyMenu(Menu* menu) {
     DestroyLocked(menu);
 }
 
-bool AppendMenu(Menu* menu, uint32_t flags, uintptr_t idOrSubmenu, const char16_t* label) {
+bool AppendMenuItem(Menu* menu, uint32_t flags, uintptr_t idOrSubmenu, const char16_t* label) {
     Sim::Detail::State& state = Sim::Detail::GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
     if (!LiveMenus().count(menu)) {

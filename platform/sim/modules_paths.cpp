@@ -5,6 +5,7 @@
 // process: its file name (or full path) finds it, and its functions are those given
 // to Sim::RegisterModuleFunction. ModuleFileName and LongPathName answer as
 // GetModuleFileNameW and GetLongPathNameW do, including their cut and size answers.
+#include "platform/module_loader.h"
 #include "platform/sim/state.h"
 
 #include <cstring>
@@ -41,7 +42,7 @@ void* FindModuleLocked(State& state, const std::u16string& name) {
 
 namespace Os {
 
-void* LoadedModule(const char16_t* name) {
+Module* LoadedModule(const char16_t* name) {
     if (!name) {
         SetLastError(kErrorInvalidParameter);
         return nullptr;
@@ -50,18 +51,18 @@ void* LoadedModule(const char16_t* name) {
     std::lock_guard<std::mutex> lock(state.mutex);
     void* module = FindModuleLocked(state, name);
     if (!module) SetLastError(kErrorModNotFound);
-    return module;
+    return static_cast<Module*>(module);
 }
 
-bool ModuleExports(void* module, const char* functionName) {
+bool ModuleExports(Module* module, const char* functionName) {
     return ModuleFunction(module, functionName) != nullptr;
 }
 
-void* LoadModule(const char16_t* path) {
+Module* LoadModule(const char16_t* path) {
     return LoadedModule(path);
 }
 
-void* ModuleFunction(void* module, const char* name) {
+void* ModuleFunction(Module* module, const char* name) {
     if (!module || !name) {
         SetLastError(module ? kErrorInvalidParameter : kErrorModNotFound);
         return nullptr;
@@ -97,9 +98,9 @@ void* LibraryFunctionByOrdinal(const char16_t* library, uint16_t ordinal) {
     return function == found->second.end() ? nullptr : function->second;
 }
 
-void FreeModule(void*) {}
+void UnloadModule(Module*) {}
 
-uint32_t ModuleFileName(void* module, char16_t* buffer, uint32_t capacity) {
+uint32_t ModuleFileName(Module* module, char16_t* buffer, uint32_t capacity) {
     std::u16string path;
     {
         State& state = GetState();

@@ -68,7 +68,7 @@ void RegisterEmbeddedLocked(State& state) {
 
 namespace Os {
 
-void* LoadDataFile(const char16_t* path) {
+Module* LoadDataFile(const char16_t* path) {
     if (!path) {
         SetLastError(kErrorInvalidParameter);
         return nullptr;
@@ -82,20 +82,20 @@ void* LoadDataFile(const char16_t* path) {
     }
     DataFile* file = new DataFile{found->second};
     LiveDataFiles().insert(file);
-    return file;
+    return reinterpret_cast<Module*>(file);
 }
 
-void FreeDataFile(void* module) {
+void FreeDataFile(Module* module) {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    DataFile* file = static_cast<DataFile*>(module);
+    DataFile* file = reinterpret_cast<DataFile*>(module);
     if (LiveDataFiles().erase(file)) delete file;
 }
 
-int32_t LoadStringResource(void* module, uint32_t id, char16_t* buffer, int32_t capacity) {
+int32_t LoadStringResource(Module* module, uint32_t id, char16_t* buffer, int32_t capacity) {
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    DataFile* file = static_cast<DataFile*>(module);
+    DataFile* file = reinterpret_cast<DataFile*>(module);
     if (!LiveDataFiles().count(file)) {
         SetLastError(kErrorModNotFound);
         return 0;
@@ -121,7 +121,7 @@ int32_t LoadStringResource(void* module, uint32_t id, char16_t* buffer, int32_t 
     return static_cast<int32_t>(count);
 }
 
-ResourceInfo* FindResource(void* module, uint32_t id, const char16_t* typeName) {
+ResourceInfo* FindModuleResource(Module* module, uint32_t id, const char16_t* typeName) {
     if (!typeName) {
         SetLastError(kErrorInvalidParameter);
         return nullptr;
@@ -139,7 +139,7 @@ ResourceInfo* FindResource(void* module, uint32_t id, const char16_t* typeName) 
     return nullptr;
 }
 
-uint32_t ResourceSize(void*, ResourceInfo* resource) {
+uint32_t ResourceSize(Module*, ResourceInfo* resource) {
     if (!resource) {
         SetLastError(kErrorInvalidParameter);
         return 0;
@@ -149,7 +149,7 @@ uint32_t ResourceSize(void*, ResourceInfo* resource) {
     return IsResourceLocked(state, resource) ? resource->size : 0;
 }
 
-void* LoadResource(void*, ResourceInfo* resource) {
+LoadedResource* LoadResource(Module*, ResourceInfo* resource) {
     if (!resource) {
         SetLastError(kErrorInvalidParameter);
         return nullptr;
@@ -160,15 +160,16 @@ void* LoadResource(void*, ResourceInfo* resource) {
         SetLastError(kErrorResourceDataNotFound);
         return nullptr;
     }
-    return resource; // the loaded handle is the entry; LockResource reads it back
+    // The loaded handle is the entry; LockResource reads it back.
+    return reinterpret_cast<LoadedResource*>(resource);
 }
 
-const void* LockResource(void* loaded) {
+const void* LockResource(LoadedResource* loaded) {
     if (!loaded) return nullptr;
     State& state = GetState();
     std::lock_guard<std::mutex> lock(state.mutex);
     if (!IsResourceLocked(state, loaded)) return nullptr;
-    const ResourceInfo* resource = static_cast<const ResourceInfo*>(loaded);
+    const ResourceInfo* resource = reinterpret_cast<const ResourceInfo*>(loaded);
     if (resource->failure == Sim::ResourceFailure::Lock) {
         SetLastError(kErrorResourceDataNotFound);
         return nullptr;

@@ -21,21 +21,21 @@ ShellAndFonts& GetShellAndFonts() {
 
 namespace Os {
 
-void* CreateGdiFont(const FontRequest& request) {
+Font* CreateGdiFont(const FontRequest& request) {
     ShellAndFonts& state = GetShellAndFonts();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.fonts.push_back({Sim::Detail::Text16(request.face), request.height, request.width,
                            request.weight, request.italic, request.underline, request.strikeOut,
                            request.charSet, request.quality, request.pitchAndFamily, false});
-    return &state.fonts.back();
+    return reinterpret_cast<Font*>(&state.fonts.back());
 }
 
-void DeleteGdiFont(void* font) {
+void DeleteGdiFont(Font* font) {
     if (!font) return;
     ShellAndFonts& state = GetShellAndFonts();
     std::lock_guard<std::mutex> lock(state.mutex);
     for (Sim::FontRecord& record : state.fonts)
-        if (&record == font) record.deleted = true;
+        if (reinterpret_cast<Font*>(&record) == font) record.deleted = true;
 }
 
 bool ShellOpen(const char16_t* address) {

@@ -32,10 +32,15 @@
 #include <string>
 #include <vector>
 
+namespace Os {
+struct Module;
+struct Window;
+} // namespace Os
+
 namespace Sim {
 
 // The handle the simulated OS gives the module (what DllMain receives).
-void* const kModule = reinterpret_cast<void*>(0x10000000);
+Os::Module* const kModule = reinterpret_cast<Os::Module*>(0x10000000);
 
 void Reset();
 

@@ -16,7 +16,7 @@
 
 namespace Os {
 
-// A resource as FindResource hands it out. Entries are never freed, so a pointer a
+// A resource as FindModuleResource hands it out. Entries are never freed, so a pointer a
 // caller holds (or memory it locked) stays valid after the test replaced or removed it.
 struct ResourceInfo {
     const unsigned char* data;

@@ -3,8 +3,9 @@
 
 namespace Os {
 
-int32_t MessageBox(void* owner, const char16_t* text, const char16_t* title, uint32_t flags) {
-    return ::MessageBoxW(static_cast<HWND>(owner), Win32::Wide(text), Win32::Wide(title), flags);
+int32_t ShowMessageBox(Window* owner, const char16_t* text, const char16_t* title, uint32_t flags) {
+    return ::MessageBoxW(reinterpret_cast<HWND>(owner), Win32::Wide(text), Win32::Wide(title),
+                         flags);
 }
 
 void DebugOutput(const char16_t* text) {

@@ -19,7 +19,7 @@ void DestroyMenu(Menu* menu) {
     if (menu) ::DestroyMenu(Handle(menu));
 }
 
-bool AppendMenu(Menu* menu, uint32_t flags, uintptr_t idOrSubmenu, const char16_t* label) {
+bool AppendMenuItem(Menu* menu, uint32_t flags, uintptr_t idOrSubmenu, const char16_t* label) {
     const wchar_t* text = (flags & kMenuSeparator) ? nullptr : Win32::Wide(label);
     return ::AppendMenuW(Handle(menu), flags, idOrSubmenu, text) != FALSE;
 }

@@ -1,23 +1,25 @@
 // Win32 backend: modules, their paths, long path names and the command line.
 #include "platform/win32/win32.h"
 
+#include "platform/module_loader.h"
+
 namespace Os {
 
-void* LoadedModule(const char16_t* name) {
-    return ::GetModuleHandleW(Win32::Wide(name));
+Module* LoadedModule(const char16_t* name) {
+    return Win32::AsModule(::GetModuleHandleW(Win32::Wide(name)));
 }
 
-bool ModuleExports(void* module, const char* functionName) {
+bool ModuleExports(Module* module, const char* functionName) {
     return ModuleFunction(module, functionName) != nullptr;
 }
 
-void* LoadModule(const char16_t* path) {
-    return ::LoadLibraryW(Win32::Wide(path));
+Module* LoadModule(const char16_t* path) {
+    return Win32::AsModule(::LoadLibraryW(Win32::Wide(path)));
 }
 
-void* ModuleFunction(void* module, const char* name) {
+void* ModuleFunction(Module* module, const char* name) {
     if (!module || !name) return nullptr;
-    return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(module), name));
+    return reinterpret_cast<void*>(::GetProcAddress(Win32::Handle(module), name));
 }
 
 void* LibraryFunctionByOrdinal(const char16_t* library, uint16_t ordinal) {
@@ -28,17 +30,17 @@ void* LibraryFunctionByOrdinal(const char16_t* library, uint16_t ordinal) {
         ::GetProcAddress(module, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(ordinal))));
 }
 
-void FreeModule(void* module) {
-    if (module) ::FreeLibrary(static_cast<HMODULE>(module));
+void UnloadModule(Module* module) {
+    if (module) ::FreeLibrary(Win32::Handle(module));
 }
 
-uint32_t ModuleFileName(void* module, char16_t* buffer, uint32_t capacity) {
+uint32_t ModuleFileName(Module* module, char16_t* buffer, uint32_t capacity) {
     if (!buffer || capacity == 0) {
         ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
     const DWORD written =
-        ::GetModuleFileNameW(static_cast<HMODULE>(module), Win32::Wide(buffer), capacity);
+        ::GetModuleFileNameW(Win32::Handle(module), Win32::Wide(buffer), capacity);
     // Windows XP leaves a cut path without its terminator; later versions terminate it.
     if (written >= capacity) buffer[capacity - 1] = 0;
     return written;

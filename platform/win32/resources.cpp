@@ -4,34 +4,35 @@
 
 namespace Os {
 
-void* LoadDataFile(const char16_t* path) {
+Module* LoadDataFile(const char16_t* path) {
     // As a data file: the system maps it without running any of its code.
-    return ::LoadLibraryExW(Win32::Wide(path), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    return Win32::AsModule(::LoadLibraryExW(Win32::Wide(path), nullptr, LOAD_LIBRARY_AS_DATAFILE));
 }
 
-void FreeDataFile(void* module) {
-    if (module) ::FreeLibrary(static_cast<HMODULE>(module));
+void FreeDataFile(Module* module) {
+    if (module) ::FreeLibrary(Win32::Handle(module));
 }
 
-int32_t LoadStringResource(void* module, uint32_t id, char16_t* buffer, int32_t capacity) {
-    return ::LoadStringW(static_cast<HINSTANCE>(module), id, Win32::Wide(buffer), capacity);
+int32_t LoadStringResource(Module* module, uint32_t id, char16_t* buffer, int32_t capacity) {
+    return ::LoadStringW(Win32::Handle(module), id, Win32::Wide(buffer), capacity);
 }
 
-ResourceInfo* FindResource(void* module, uint32_t id, const char16_t* typeName) {
+ResourceInfo* FindModuleResource(Module* module, uint32_t id, const char16_t* typeName) {
     return reinterpret_cast<ResourceInfo*>(
-        ::FindResourceW(static_cast<HMODULE>(module), MAKEINTRESOURCEW(id), Win32::Wide(typeName)));
+        ::FindResourceW(Win32::Handle(module), MAKEINTRESOURCEW(id), Win32::Wide(typeName)));
 }
 
-uint32_t ResourceSize(void* module, ResourceInfo* resource) {
-    return ::SizeofResource(static_cast<HMODULE>(module), reinterpret_cast<HRSRC>(resource));
+uint32_t ResourceSize(Module* module, ResourceInfo* resource) {
+    return ::SizeofResource(Win32::Handle(module), reinterpret_cast<HRSRC>(resource));
 }
 
-void* LoadResource(void* module, ResourceInfo* resource) {
-    return ::LoadResource(static_cast<HMODULE>(module), reinterpret_cast<HRSRC>(resource));
+LoadedResource* LoadResource(Module* module, ResourceInfo* resource) {
+    return reinterpret_cast<LoadedResource*>(
+        ::LoadResource(Win32::Handle(module), reinterpret_cast<HRSRC>(resource)));
 }
 
-const void* LockResource(void* loaded) {
-    return ::LockResource(static_cast<HGLOBAL>(loaded));
+const void* LockResource(LoadedResource* loaded) {
+    return ::LockResource(reinterpret_cast<HGLOBAL>(loaded));
 }
 
 } // namespace Os

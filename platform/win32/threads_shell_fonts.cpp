@@ -55,15 +55,15 @@ void CloseThread(Thread* thread) {
     if (thread) ::CloseHandle(AsHandle(thread));
 }
 
-void* CreateGdiFont(const FontRequest& request) {
-    return ::CreateFontW(request.height, request.width, 0, 0, request.weight, request.italic,
-                         request.underline, request.strikeOut, request.charSet, OUT_DEFAULT_PRECIS,
-                         CLIP_DEFAULT_PRECIS, request.quality, request.pitchAndFamily,
-                         Win32::Wide(request.face));
+Font* CreateGdiFont(const FontRequest& request) {
+    return reinterpret_cast<Font*>(::CreateFontW(
+        request.height, request.width, 0, 0, request.weight, request.italic, request.underline,
+        request.strikeOut, request.charSet, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+        request.quality, request.pitchAndFamily, Win32::Wide(request.face)));
 }
 
-void DeleteGdiFont(void* font) {
-    if (font) ::DeleteObject(static_cast<HGDIOBJ>(font));
+void DeleteGdiFont(Font* font) {
+    if (font) ::DeleteObject(reinterpret_cast<HGDIOBJ>(font));
 }
 
 bool ShellOpen(const char16_t* address) {

@@ -1,14 +1,9 @@
-// Internal to the Win32 backend: <windows.h> without the macros that would rename the
-// contract's functions, and the casts between char16_t and wchar_t.
+// Internal to the Win32 backend: <windows.h> and the contract, and the casts between
+// char16_t and wchar_t. The contract's names are chosen so that none of <windows.h>'s
+// macros renames them.
 #pragma once
 
 #include <windows.h>
-
-// These macros would turn Os::MessageBox into Os::MessageBoxW and so on.
-#undef MessageBox
-#undef FindResource
-#undef AppendMenu
-#undef FreeModule
 
 #include "platform/os.h"
 
@@ -23,6 +18,14 @@ inline const wchar_t* Wide(const char16_t* text) {
 }
 inline wchar_t* Wide(char16_t* text) {
     return reinterpret_cast<wchar_t*>(text);
+}
+
+// The contract's handle types are the system's handles under another name.
+inline HMODULE Handle(Module* module) {
+    return reinterpret_cast<HMODULE>(module);
+}
+inline Module* AsModule(HMODULE module) {
+    return reinterpret_cast<Module*>(module);
 }
 
 } // namespace Win32

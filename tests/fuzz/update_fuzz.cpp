@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(status.kind != UpdateStatusKind::Pending, "kind leaves Pending");
     Check(status.kind != UpdateStatusKind::Disabled, "only the opt-out disables");
     Check(status.kind <= UpdateStatusKind::MajorUpdate, "kind in range");
-    Check(status.statusLock.load() == 0, "the lock is released");
+    Check(!status.statusLock.Held(), "the lock is released");
     Check(!status.log.empty(), "every outcome is logged");
     Check(status.message.size() <= length, "the message comes from the answer");
     Check(status.kind != UpdateStatusKind::CheckError || status.message.empty(),

@@ -91,7 +91,7 @@ void Validate(const std::vector<uint8_t>& block) {
     Check(ReadEHeader(view, &header), "eHeader");
     Check(header.extSizeBytes == block.size(), "extSizeBytes is the block's size");
     Check(header.extCapacityBytes >= header.extSizeBytes, "capacity");
-    Check(header.extVersion == ExtensionVersion, "version");
+    Check(header.extVersion == uint32_t(ExtensionVersion), "version");
     Check(header.extPrivateOffset == kPropertiesBlockOffset, "offset 20");
     Properties::BlockHead head;
     Check(Properties::ReadBlockHead(view, kPropertiesBlockOffset, &head), "block head");

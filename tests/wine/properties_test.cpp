@@ -1,6 +1,7 @@
 // The real object's properties through the real DLL: CreateObject's global memory, the
 // sheet exports called across the DLL boundary with the value objects' thiscall tables,
 // and edits the host reallocates.
+#include "platform/module_loader.h"
 #include "platform/os.h"
 #include "simhost/sim_property_sheet.h"
 #include "tests/unit/properties/editdata_bytes.h"
@@ -32,7 +33,7 @@ class Properties : public ::testing::Test {
         host = std::make_unique<SimHost>(HostOptions());
         module = std::make_unique<LoadedModule>(LoadedModule::Install(tree.Root() / L"ext"));
         ASSERT_NE(module->Handle(), nullptr);
-        void* h = module->Handle();
+        Os::Module* h = static_cast<Os::Module*>(module->Handle());
         api.CreateObject =
             reinterpret_cast<decltype(api.CreateObject)>(Os::ModuleFunction(h, "CreateObject"));
         api.GetProperties =

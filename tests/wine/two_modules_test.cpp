@@ -2,6 +2,7 @@
 // Quillmoth.mfx and Counter.mfx side by side, both initialised on one host, an object of
 // each created, edited and run, each freed in turn. Each answers with its own records,
 // menus, names and EDITDATA, and its boxes carry its own name; neither disturbs the other.
+#include "framework/properties/editdata_format.h"
 #include "tests/support/session/editor_reads.h"
 #include "tests/support/session/session.h"
 #include "tests/wine/harness.h"
@@ -118,10 +119,10 @@ TEST_F(TwoModules, EachAnswersForItselfAndNeitherDisturbsTheOther) {
         edPtr[i] = host.NewEditData(expected[i]->editDataSize);
         ASSERT_NE(edPtr[i], nullptr);
         ASSERT_EQ(modules[i].CreateObject(host.Record(), nullptr, edPtr[i]), 0);
-        Host::EditDataHeader header;
-        std::memcpy(&header, edPtr[i], sizeof header);
-        EXPECT_EQ(header.SizeBytes, expected[i]->editDataSize);
-        EXPECT_EQ(header.Version, expected[i]->version);
+        const uint8_t* header = static_cast<const uint8_t*>(edPtr[i]);
+        EXPECT_EQ(Kestrune::LoadU32(header + Kestrune::kExtSizeBytesAt),
+                  expected[i]->editDataSize);
+        EXPECT_EQ(Kestrune::LoadU32(header + Kestrune::kExtVersionAt), expected[i]->version);
         host.ClearCalls();
         ASSERT_EQ(modules[i].GetProperties(host.Record(), edPtr[i], 1), 1);
         std::vector<std::string> rows;

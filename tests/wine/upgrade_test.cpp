@@ -1,6 +1,7 @@
 // The property upgrade, the image editor and the element enumeration through the real
 // DLL: UpdateEditStructure's global memory handed across the boundary, and the host's
 // stdcall image editor and enumeration callbacks called from the module.
+#include "platform/module_loader.h"
 #include "platform/os.h"
 #include "simhost/sim_editor_services.h"
 #include "tests/unit/properties/editdata_bytes.h"
@@ -35,7 +36,7 @@ class Upgrade : public ::testing::Test {
         if (!definition.empty()) WriteBytes(folder / L"Quillmoth.json", definition);
         module = std::make_unique<LoadedModule>(path);
         ASSERT_NE(module->Handle(), nullptr);
-        void* h = module->Handle();
+        Os::Module* h = static_cast<Os::Module*>(module->Handle());
         api.UpdateEditStructure = reinterpret_cast<decltype(api.UpdateEditStructure)>(
             Os::ModuleFunction(h, "UpdateEditStructure"));
         api.EditProp = reinterpret_cast<decltype(api.EditProp)>(Os::ModuleFunction(h, "EditProp"));

@@ -474,10 +474,7 @@ void CheckProperties(Findings& findings, const Block& block) {
                              "Detected a custom property.");
             continue;
         }
-        int32_t code = -1;
-        for (size_t t = 1; t < kPropertyTypeCount; ++t)
-            if (PropertyTypeNames[t][0] != '!' && SameNoCase(typeName, PropertyTypeNames[t]))
-                code = int32_t(t);
+        int32_t code = PropertyTypeFromName(typeName.c_str());
         if (code < 0) {
             Finding& finding = findings.Error(type, Member(path, "Type"),
                                               "unknown property type " + Quoted(typeName) +
@@ -491,7 +488,7 @@ void CheckProperties(Findings& findings, const Block& block) {
         }
         property.code = code;
         const Context context{
-            findings, p, path, i, uint16_t(code), property.title, PropertyTypeNames[code]};
+            findings, p, path, i, uint16_t(code), property.title, PropertyTypeName(uint32_t(code))};
         CheckKeysForType(context);
         CheckValueTypes(context);
         if (code == kPropFolderEnd) {

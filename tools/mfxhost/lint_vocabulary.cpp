@@ -154,8 +154,9 @@ std::vector<std::string> ExpReturnTypeNames() {
 
 std::vector<std::string> PropertyTypeNameList() {
     std::vector<std::string> names;
-    for (const char* name : PropertyTypeNames)
-        if (name[0] != '!') names.push_back(name);
+    for (uint32_t code = 0; code < kPropertyTypeCount; ++code)
+        if (const char* name = PropertyTypeName(code); name && name[0] != '!')
+            names.push_back(name);
     return names;
 }
 

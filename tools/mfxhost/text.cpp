@@ -1,47 +1,18 @@
 // UTF conversion and padding for mfxhost's output.
 #include "tools/mfxhost/text.h"
 
+#include "platform/sim/utf8_text.h"
+
 #include <cstdio>
 
 namespace Mfxhost {
 
-namespace {
-
-void AppendUtf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
-
-} // namespace
-
 std::string Utf8(const char16_t* text, size_t max) {
-    std::string out;
-    if (!text) return out;
-    for (size_t i = 0; i < max && text[i]; ++i) {
-        uint32_t code = text[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < max && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = 0xFFFD;
-        }
-        AppendUtf8(out, code);
-    }
-    return out;
+    if (!text) return std::string();
+    size_t length = 0;
+    while (length < max && text[length])
+        ++length;
+    return HostText::Utf8(text, length);
 }
 
 std::string Utf8(const std::u16string& text) {

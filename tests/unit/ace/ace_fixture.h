@@ -2,7 +2,7 @@
 // main record that passes the compatibility check, and readers for what was built.
 #pragma once
 
-#include "failing_new.h"
+#include "tests/support/failing_new.h"
 #include "framework/ace/ace_records.h"
 #include "framework/ace/editor_menus.h"
 #include "framework/ace/editor_menus_testing.h"

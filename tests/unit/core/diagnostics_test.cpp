@@ -42,7 +42,7 @@ class DiagnosticsTest : public ::testing::Test {
 
 TEST_F(DiagnosticsTest, BoxCarriesSuffixedTitleOwnerAndFormattedText) {
     int owner = 0;
-    MainWindow = &owner;
+    MainWindow = reinterpret_cast<Os::Window*>(&owner);
     EXPECT_EQ(ErrorBox(u"Couldn't find JSON", u"Invalid file extension %s (%hs, %zu)", u"json",
                        "caf\xC3\xA9", size_t(4)),
               1);
@@ -51,7 +51,7 @@ TEST_F(DiagnosticsTest, BoxCarriesSuffixedTitleOwnerAndFormattedText) {
     EXPECT_EQ(boxes[0].title, u"Couldn't find JSON - Quillmoth");
     EXPECT_EQ(boxes[0].text, u"Invalid file extension json (caf\u00e9, 4)");
     EXPECT_EQ(boxes[0].flags, 0x10u);
-    EXPECT_EQ(boxes[0].owner, &owner);
+    EXPECT_EQ(boxes[0].owner, static_cast<void*>(&owner));
     EXPECT_EQ(TitleSuffix(), u" - Quillmoth");
 }
 
@@ -249,6 +249,26 @@ TEST_F(DiagnosticsTest, ConcurrentLogLinesStayWhole) {
 TEST_F(DiagnosticsTest, TraceLineWritesNothing) {
     TraceLine(u"PreSmartPropertyReader: %d", 1);
     EXPECT_TRUE(Sim::DebugLines().empty());
+}
+
+// Where this build checks trace lines, one whose format does not fit its arguments stops
+// the program rather than waiting for the build that prints it.
+TEST(DiagnosticsDeathTest, ATraceLineThatDoesNotFitItsArgumentsStops) {
+#ifdef KESTRUNE_CHECK_TRACE
+    EXPECT_DEATH(TraceLine(u"title %s", "an 8-bit text"), "TraceLine format does not fit");
+#else
+    GTEST_SKIP() << "trace lines are not checked in this build";
+#endif
+}
+
+TEST_F(DiagnosticsTest, AStoppedExceptionLeavesALineNamingWhere) {
+    LogSwallowedException(u"GetPropValue");
+    LogSwallowedException(nullptr);
+    const auto lines = Sim::DebugLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text16,
+              u"GetPropValue: stopped an exception here so that it does not reach the host.\n");
+    EXPECT_EQ(lines[1].text16.substr(0, 2), u"?:");
 }
 
 // ---------------------------------------------------------------------------------

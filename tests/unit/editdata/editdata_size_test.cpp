@@ -16,17 +16,8 @@ namespace {
 
 // A bare framework object over a definition whose one language block holds properties
 // (the text after "Properties": , or nothing for none).
-class EditDataSize : public ::testing::Test {
+class EditDataSize : public TestSupport::FrameworkTest {
   protected:
-    void SetUp() override {
-        Sim::Reset();
-        Kestrune::ResetLanguageCache();
-    }
-    void TearDown() override {
-        Tarn::SDKPointer = nullptr;
-        Kestrune::ResetLanguageCache();
-    }
-
     uint16_t SizeOf(const std::string& properties) {
         if (!TestSupport::InstallDefinition(sdk_,
                                             TestSupport::DefinitionWithProperties(properties)))
@@ -35,8 +26,6 @@ class EditDataSize : public ::testing::Test {
     }
 
     std::vector<std::string> Boxes() const { return TestSupport::BoxTexts(); }
-
-    std::unique_ptr<Tarn::SDK> sdk_;
 };
 
 std::string Property(const std::string& type, const std::string& title,

@@ -18,11 +18,11 @@ TEST(PropertyTypes, NamesSitAtTheirCodes) {
                  {18, "Custom"},     {22, "Editbox String Multiline"},
                  {25, "URL button"}, {27, "Edit spin float"}};
     for (const auto& c : cases)
-        EXPECT_STREQ(PropertyTypeNames[c.code], c.name);
+        EXPECT_STREQ(PropertyTypeName(c.code), c.name);
     for (size_t code = 0; code < kPropertyTypeCount; ++code) {
-        ASSERT_NE(PropertyTypeNames[code], nullptr);
-        const int32_t expected = PropertyTypeNames[code][0] == '!' ? -1 : int32_t(code);
-        EXPECT_EQ(PropertyTypeFromName(PropertyTypeNames[code]), expected);
+        ASSERT_NE(PropertyTypeName(code), nullptr);
+        const int32_t expected = PropertyTypeName(code)[0] == '!' ? -1 : int32_t(code);
+        EXPECT_EQ(PropertyTypeFromName(PropertyTypeName(code)), expected);
     }
 }
 
@@ -80,4 +80,72 @@ TEST(PropertyTypes, ConvertibleCodes) {
     for (const auto& c : cases)
         EXPECT_EQ(IsConvertibleType(c.stored, c.next), c.convertible)
             << c.stored << " -> " << c.next;
+}
+
+// The table's rows as the stored format has them: what each type keeps in its entry.
+TEST(PropertyTypes, EachCodeSaysWhatItsEntryStores) {
+    const struct {
+        uint32_t code;
+        PropertyValue value;
+        uint8_t fixedBytes;
+        bool hasTitle;
+    } cases[] = {
+        {kPropText, PropertyValue::None, 0, false},
+        {kPropFolder, PropertyValue::None, 0, false},
+        {kPropFolderEnd, PropertyValue::None, 0, false},
+        {kPropEditButton, PropertyValue::None, 0, false},
+        {kPropGroup, PropertyValue::None, 0, false},
+        {kPropCheckbox, PropertyValue::None, 0, true},
+        {kPropEditString, PropertyValue::Text, 0, true},
+        {kPropUrlButton, PropertyValue::Text, 0, true},
+        {kPropEditStringMultiline, PropertyValue::Text, 0, true},
+        {kPropComboBoxIcons, PropertyValue::ComboItem, 0, true},
+        {kPropEditNumber, PropertyValue::Integer, 4, true},
+        {kPropColor, PropertyValue::Integer, 4, true},
+        {kPropEditDirection, PropertyValue::Integer, 4, true},
+        {kPropEditSpinFloat, PropertyValue::Float, 4, true},
+        {kPropSize, PropertyValue::Size, 8, true},
+        {kPropFont, PropertyValue::Font, 2, true},
+        {kPropImageList, PropertyValue::ImageList, 0, true},
+        {kPropCustom, PropertyValue::Other, 0, true},
+    };
+    for (const auto& c : cases) {
+        const PropertyTypeInfo* info = PropertyTypeInfoOf(c.code);
+        ASSERT_NE(info, nullptr) << c.code;
+        EXPECT_EQ(info->value, c.value) << info->name;
+        EXPECT_EQ(info->fixedBytes, c.fixedBytes) << info->name;
+        EXPECT_EQ(info->hasTitle, c.hasTitle) << info->name;
+        EXPECT_EQ(IsNoValueTypeCode(c.code), c.value == PropertyValue::None) << info->name;
+    }
+    EXPECT_EQ(PropertyTypeInfoOf(kPropertyTypeCount), nullptr);
+    EXPECT_EQ(PropertyTypeName(kPropertyTypeCount), nullptr);
+    EXPECT_FALSE(IsNoValueTypeCode(1000));
+}
+
+// A name the table does not hold follows its family's rules by prefix, and no others.
+TEST(PropertyTypes, RulesForNamesOutsideTheTableComeFromTheirFamily) {
+    const struct {
+        const char* name;
+        int32_t rulesOf; // -1: no rules
+    } cases[] = {
+        {"Editbox Stringish", kPropEditString},
+        {"folder anything", kPropFolder},
+        {"COMBO BOX something", kPropComboBox},
+        {"Edit spin float", kPropEditSpinFloat},
+        {"Combo Box Icons", kPropComboBoxIcons},
+        {"FolderEnd", kPropFolderEnd},
+        {"Editbox", -1},
+        {"Custom thing", -1},
+        {"!Start item", -1},
+        {"", -1},
+        {nullptr, -1},
+    };
+    for (const auto& c : cases) {
+        const PropertyTypeInfo* rules = PropertyTypeRulesFor(c.name);
+        const char* label = c.name ? c.name : "null";
+        if (c.rulesOf < 0)
+            EXPECT_EQ(rules, nullptr) << label;
+        else
+            EXPECT_EQ(rules, PropertyTypeInfoOf(uint32_t(c.rulesOf))) << label;
+    }
 }

@@ -1,8 +1,8 @@
 // The module entry exports driven as the host drives them, on the simulated OS.
 #include "entry_fixture.h"
 
-#include "../ace/failing_new.h"
 #include "framework/module/module_entry.h"
+#include "tests/support/failing_new.h"
 
 #include "framework/base/diagnostics.h"
 #include "framework/base/module_state.h"

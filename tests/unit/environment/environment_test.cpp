@@ -77,7 +77,7 @@ TEST_F(EnvironmentTest, EditorHostSetsTheProcessValues) {
     record.MainWindow = &window;
     ASSERT_TRUE(DetectEnvironment(&record, false));
     EXPECT_EQ(RunMode, RunModes::Editor);
-    EXPECT_EQ(MainWindow, &window);
+    EXPECT_EQ(static_cast<void*>(MainWindow), static_cast<void*>(&window));
     EXPECT_EQ(MainThreadID, Os::CurrentThreadId());
     EXPECT_TRUE(IsFusion25);
     EXPECT_FALSE(IsWine);

@@ -8,6 +8,7 @@
 #include "framework/base/settings.h"
 #include "framework/base/settings_testing.h"
 #include "platform/sim/sim_control.h"
+#include "tests/unit/support/framework_definition.h"
 
 #include <gtest/gtest.h>
 
@@ -39,20 +40,15 @@ const char kTwoBlocks[] = R"({
     "UK English": { "About": { "Name": "Quillmoth" } }
 })";
 
-class LanguageTest : public ::testing::Test {
+class LanguageTest : public TestSupport::FrameworkTest {
   protected:
     void SetUp() override {
-        Sim::Reset();
+        FrameworkTest::SetUp();
         // What DllMain would have recorded.
         Kestrune::ModuleHandle = Sim::kModule;
         Kestrune::ResetSettingsCache();
-        Kestrune::ResetLanguageCache();
         Kestrune::RunMode = RunModes::Editor;
         CurrentLanguageName = u"<default>";
-    }
-    void TearDown() override {
-        Tarn::SDKPointer = nullptr;
-        sdk_.reset();
     }
 
     void LoadDefinition(const char* text) {
@@ -68,8 +64,6 @@ class LanguageTest : public ::testing::Test {
         Kestrune::ResetSettingsCache();
     }
     const json_value& Member(const char* key) const { return (*sdk_->Json)[key]; }
-
-    std::unique_ptr<Tarn::SDK> sdk_;
 };
 
 struct ChoiceCase {

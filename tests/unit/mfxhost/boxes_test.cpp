@@ -54,9 +54,9 @@ TEST(MfxhostBoxes, TheSimulatedOsHandsBoxesOverAfterItsQueue) {
     SetBoxesQuiet(true);
     SetBoxContext("the test");
     Sim::QueueBoxAnswers({2});
-    EXPECT_EQ(Os::MessageBox(nullptr, u"queued", u"T", 0x4), 2);
-    EXPECT_EQ(Os::MessageBox(nullptr, u"asked", u"T", 0x4), kIdNo);
-    EXPECT_EQ(Os::MessageBox(nullptr, u"told", u"T", 0x10), kIdOk);
+    EXPECT_EQ(Os::ShowMessageBox(nullptr, u"queued", u"T", 0x4), 2);
+    EXPECT_EQ(Os::ShowMessageBox(nullptr, u"asked", u"T", 0x4), kIdNo);
+    EXPECT_EQ(Os::ShowMessageBox(nullptr, u"told", u"T", 0x10), kIdOk);
     const std::vector<ShownBox> shown = TakeShownBoxes();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].box.text, u"asked");
@@ -65,7 +65,7 @@ TEST(MfxhostBoxes, TheSimulatedOsHandsBoxesOverAfterItsQueue) {
     EXPECT_EQ(shown[1].answer, kIdOk);
     EXPECT_EQ(Sim::Boxes().size(), 3u) << "every box is still recorded by the OS";
     Sim::Reset();
-    EXPECT_EQ(Os::MessageBox(nullptr, u"after reset", u"T", 0x4), 1);
+    EXPECT_EQ(Os::ShowMessageBox(nullptr, u"after reset", u"T", 0x4), 1);
     EXPECT_TRUE(TakeShownBoxes().empty());
 }
 

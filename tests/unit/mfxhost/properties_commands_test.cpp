@@ -53,11 +53,10 @@ TEST_F(PropertyCommands, PropsSetAndCheckEditTheSavedFile) {
               "Operation Timeout (MS): 5000 -> 7\nwritten to " + file + " (166 bytes)\n");
     result = Run("check " + file + " \"Debug Mode\" on");
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    PropertiesTest::Bytes expected = PropertiesTest::OwnEditData();
-    expected[0x4B + 29] = 7;
-    expected[0x4B + 30] = 0;
-    expected[40] = 0x32;
-    EXPECT_EQ(ReadAll(file), AsText(expected));
+    TestEditData::Block expected = PropertiesTest::OwnBlock();
+    expected.entries[2].value = TestEditData::I32(7);
+    expected.checked = {1, 4, 5};
+    EXPECT_EQ(ReadAll(file), AsText(expected.Build()));
 }
 
 TEST_F(PropertyCommands, AGrowingTextAndADefinitionOfItsOwn) {

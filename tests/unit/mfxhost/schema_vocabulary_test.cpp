@@ -74,8 +74,9 @@ template <size_t N> std::vector<std::string> Names(const Kestrune::ACETypeName (
 
 TEST_F(SchemaVocabulary, TypeNamesAreTheFrameworksTables) {
     std::vector<std::string> properties;
-    for (const char* name : Kestrune::PropertyTypeNames)
-        if (name[0] != '!') properties.push_back(name);
+    for (uint32_t code = 0; code < Kestrune::kPropertyTypeCount; ++code)
+        if (const char* name = Kestrune::PropertyTypeName(code); name && name[0] != '!')
+            properties.push_back(name);
     const struct {
         const char* definition;
         std::vector<std::string> names;

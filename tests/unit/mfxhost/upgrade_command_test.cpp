@@ -1,6 +1,8 @@
 // mfxhost upgrade OLD NEW, run as its own process on old EDITDATA files written here.
 #include "tests/unit/mfxhost/mfxhost_process.h"
 
+#include "tests/support/editdata_builder.h"
+
 #include <string>
 
 namespace {
@@ -15,12 +17,16 @@ const char kDefinition[] = R"json({"Identifier": "QMTH", "UK English": {"About":
     {"Type": "Checkbox", "Title": "Flag", "DefaultState": false}]}})json";
 
 // Pre-smart: "Bob", Kind's item 7 (gone), Flag's bit set.
-const std::string kOld("\x21\0\0\0\x21\0\0\0\x01\0\0\0\0\0\0\0\0\0\0\0"
-                       "\x21\0\0\0"
-                       "\x04"
-                       "Bob\0"
-                       "\x07\0\0\0",
-                       33);
+TestEditData::PreSmartBlock OldBlock() {
+    TestEditData::PreSmartBlock b;
+    b.checkboxBytes = {0x04};
+    b.values = {'B', 'o', 'b', 0, 0x07, 0, 0, 0};
+    return b;
+}
+std::string AsText(const TestEditData::Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+const std::string kOld = AsText(OldBlock().Build());
 
 class UpgradeCommand : public MfxhostTest::CommandTest {
   protected:
@@ -54,8 +60,9 @@ TEST_F(UpgradeCommand, ConvertsWritesAndListsWhatWasCopiedAndReset) {
 }
 
 TEST_F(UpgradeCommand, WritesNothingAndFailsWhenTheModuleKeepsTheOldData) {
-    std::string current = kOld;
-    current[8] = 2;
+    TestEditData::PreSmartBlock block = OldBlock();
+    block.version = 2;
+    const std::string current = AsText(block.Build());
     const std::string old = Write("current.bin", current);
     const std::string converted = folder_ + "/new.bin";
     const Result r = Run("'" + old + "' '" + converted + "'");

@@ -29,9 +29,9 @@ class NewEditData : public DefinitionTest {
     }
 };
 
-TEST_F(NewEditData, TheExtensionsOwnObjectIsThe166BytesOfTheFormat) {
-    Define(kOwnProperties);
-    EXPECT_EQ(Hex(Build()), Hex(OwnEditData()));
+TEST_F(NewEditData, ASmallListsObjectIsThe166BytesOfTheFormat) {
+    Define(TestEditData::kSampleProperties);
+    EXPECT_EQ(Hex(Build()), Hex(TestEditData::SampleBlock().Build()));
     EXPECT_TRUE(Boxes().empty());
 }
 
@@ -156,7 +156,7 @@ TEST_F(NewEditData, AReaderThatCannotStartMeansNoObject) {
 }
 
 TEST_F(NewEditData, AFailedAllocationIsShown) {
-    Define(kOwnProperties);
+    Define(TestEditData::kSampleProperties);
     Sim::FailGlobalAllocs(1);
     EXPECT_TRUE(Build().empty());
     EXPECT_EQ(Boxes(),

@@ -219,8 +219,8 @@ TEST_F(DefinitionTest, PresetSizes) {
     EXPECT_EQ(std::vector<int32_t>(pairs, pairs + 6), (std::vector<int32_t>{0, 2, 0, 0, 0, 0}));
 }
 
-TEST_F(DefinitionTest, TheExtensionsOwnListHashesItsFourValueEntries) {
-    Define(kOwnProperties);
+TEST_F(DefinitionTest, ASmallListHashesItsFourValueEntries) {
+    Define(TestEditData::kSampleProperties);
     EXPECT_EQ(sdk_->hashTypes, ExpectedFnv("10|12|10|10|"));
     EXPECT_EQ(sdk_->hashTitlesAndTypes,
               ExpectedFnv("require user gesture|10 | operation timeout (ms)|12 | debug mode|10 | "

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/editdata_builder.h"
+
 namespace PropertiesTest {
 
 using Bytes = std::vector<uint8_t>;
@@ -28,65 +30,41 @@ inline std::string Hex(const Bytes& bytes) {
 // FNV-1a written out again, so the hashes the tests expect do not come from the code
 // under test.
 inline uint32_t ExpectedFnv(const std::string& text) {
-    uint32_t hash = 2166136261u;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 16777619u;
-    }
-    return hash;
+    return TestEditData::Fnv1a(text);
 }
 
 inline void Append32(Bytes& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(v >> (8 * i)));
+    TestEditData::Put32(out, v);
 }
 inline void Append16(Bytes& out, uint16_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
+    TestEditData::Put16(out, v);
 }
 // One data entry as the format describes it.
 inline void AppendEntry(Bytes& out, uint16_t typeId, const std::string& title, const Bytes& value) {
-    Append32(out, uint32_t(7 + title.size() + value.size()));
-    Append16(out, typeId);
-    out.push_back(uint8_t(title.size()));
-    out.insert(out.end(), title.begin(), title.end());
-    out.insert(out.end(), value.begin(), value.end());
+    const Bytes stored = TestEditData::Entry{typeId, title, value}.Stored();
+    out.insert(out.end(), stored.begin(), stored.end());
 }
 
-// The extension's own property list, as extensions/quillmoth/Quillmoth.json writes it.
-const char kOwnProperties[] = R"json([
-    {"Type": "Group", "Title": "General", "Info": "g"},
-    {"Type": "Checkbox", "Title": "Require User Gesture", "DefaultState": true},
-    {"Type": "Edit spin", "Title": "Operation Timeout (MS)", "DefaultState": 5000,
-     "Minimum": 1, "Maximum": 2147483647},
-    {"Type": "Group", "Title": "Advanced"},
-    {"Type": "Checkbox", "Title": "Debug Mode", "DefaultState": false},
-    {"Type": "Checkbox", "Title": "Block When Unfocused/Hidden", "DefaultState": true}
-])json";
-
-// The 166 bytes of a new object of that list, from the format description.
-inline Bytes OwnEditData() {
-    Bytes b;
-    Append32(b, 166); // extSizeBytes
-    Append32(b, 166); // extCapacityBytes
-    Append32(b, 2);   // extVersion
-    Append32(b, 0);   // extObjectId
-    Append32(b, 20);  // extPrivateOffset
-    b.insert(b.end(), {'1', 'T', 'S', 'K'});
-    Append32(b, ~ExpectedFnv("require user gesture|10 | operation timeout (ms)|12 | debug mode|10 "
-                             "| block when unfocused/hidden|10 | "));
-    Append32(b, ~ExpectedFnv("10|12|10|10|"));
-    Append16(b, 6);
-    Append16(b, 0);
-    Append32(b, 166);
-    b.push_back(0x22); // bits 1 and 5
-    AppendEntry(b, 14, "", {});
-    AppendEntry(b, 10, "Require User Gesture", {});
-    AppendEntry(b, 12, "Operation Timeout (MS)", {0x88, 0x13, 0x00, 0x00});
-    AppendEntry(b, 14, "", {});
-    AppendEntry(b, 10, "Debug Mode", {});
-    AppendEntry(b, 10, "Block When Unfocused/Hidden", {});
+// The 166 bytes of a new Quillmoth object, from the format description and the property
+// list of extensions/quillmoth/Quillmoth.json.
+inline TestEditData::Block OwnBlock() {
+    TestEditData::Block b;
+    b.titlesAndTypes = "require user gesture|10 | operation timeout (ms)|12 | debug mode|10 | "
+                       "block when unfocused/hidden|10 | ";
+    b.types = "10|12|10|10|";
+    b.checked = {1, 5}; // Require User Gesture, Block When Unfocused/Hidden
+    b.entries = {
+        {14, "", {}},                                             // Group "General"
+        {10, "Require User Gesture", {}},                         //
+        {12, "Operation Timeout (MS)", {0x88, 0x13, 0x00, 0x00}}, // 5000
+        {14, "", {}},                                             // Group "Advanced"
+        {10, "Debug Mode", {}},                                   //
+        {10, "Block When Unfocused/Hidden", {}},                  //
+    };
     return b;
+}
+inline Bytes OwnEditData() {
+    return OwnBlock().Build();
 }
 
 } // namespace PropertiesTest

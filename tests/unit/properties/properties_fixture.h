@@ -8,6 +8,7 @@
 #include "framework/definition/language_testing.h"
 #include "framework/properties/property_definitions.h"
 #include "platform/sim/sim_control.h"
+#include "tests/support/sample_properties.h"
 #include "tests/unit/properties/editdata_bytes.h"
 #include "tests/unit/support/framework_definition.h"
 
@@ -33,18 +34,8 @@ inline std::vector<std::string> BoxLines() {
     return out;
 }
 
-class DefinitionTest : public ::testing::Test {
+class DefinitionTest : public TestSupport::FrameworkTest {
   protected:
-    void SetUp() override {
-        Sim::Reset();
-        Kestrune::ResetLanguageCache();
-    }
-    void TearDown() override {
-        Tarn::SDKPointer = nullptr;
-        sdk_.reset();
-        Kestrune::ResetLanguageCache();
-    }
-
     // properties: the JSON text after "Properties": , or empty for no such key.
     void Define(const std::string& properties, bool keepBoxes = false) {
         ASSERT_TRUE(TestSupport::InstallDefinition(
@@ -63,8 +54,6 @@ class DefinitionTest : public ::testing::Test {
             ++n;
         return n;
     }
-
-    std::unique_ptr<Tarn::SDK> sdk_;
 };
 
 inline std::string Narrow(const char16_t* text) {

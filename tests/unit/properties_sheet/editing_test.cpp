@@ -2,6 +2,8 @@
 // host's own value classes, and EDITDATA whose sizes lie.
 #include "sheet_fixture.h"
 
+#include "tests/support/editdata_builder.h"
+
 namespace {
 
 using namespace SheetTest;
@@ -19,6 +21,25 @@ const char kEditable[] = R"json([
     {"Type": "Editbox Float", "Title": "F", "DefaultState": 0.5},
     {"Type": "Size", "Title": "S", "DefaultState": [3, 4]}
 ])json";
+// A new object of that list.
+TestEditData::Block EditableBlock() {
+    using namespace TestEditData;
+    Block b;
+    b.titlesAndTypes = "name|5 | target|7 | n|6 | c|10 | f|21 | s|8 | ";
+    b.types = "5|7|6|10|21|8|";
+    b.checked = {1, 4};
+    b.entries = {
+        {1, "", {}},
+        {5, "Name", Text("ab")},
+        {7, "Target", Text("Document")},
+        {6, "N", I32(1)},
+        {10, "C", {}},
+        {21, "F", F32(0.5f)},
+        {8, "S", Size(3, 4)},
+    };
+    return b;
+}
+
 const uint32_t kAbout = 0x80000, kName = 0x80001, kTarget = 0x80002, kNumber = 0x80003,
                kFloat = 0x80005, kSize = 0x80006;
 
@@ -41,6 +62,7 @@ class Editing : public Sheet {
 
 TEST_F(Editing, ATextGrowsThroughTheHostAndKeepsEverythingElse) {
     const Bytes before = BytesOf(edPtr);
+    ASSERT_EQ(Hex(before), Hex(EditableBlock().Build()));
     EXPECT_EQ(Value(edPtr, kName), "\"ab\"");
     SimHostValue text = SimHostValue::Wide(u"abc");
     exports.SetPropValue(host->Record(), edPtr, kName, text.Object());
@@ -49,13 +71,10 @@ TEST_F(Editing, ATextGrowsThroughTheHostAndKeepsEverythingElse) {
     EXPECT_EQ(host->Calls()[0].b, intptr_t(before.size() + 1));
     void* moved = host->CurrentEditData(edPtr);
     ASSERT_NE(moved, edPtr);
-    Bytes expected = before;
-    const size_t value = ValueAt(before, 1);
-    expected.insert(expected.begin() + value + 2, 'c');
-    Kestrune::StoreU32(&expected[0], uint32_t(expected.size()));
-    Kestrune::StoreU32(&expected[36], uint32_t(expected.size()));
-    expected[value - 4 - 7] += 1; // entrySize of "Name"
-    EXPECT_EQ(Hex(BytesOf(moved)), Hex(expected));
+    TestEditData::Block expected = EditableBlock();
+    expected.entries[1].value = TestEditData::Text("abc");
+    expected.capacity = uint32_t(before.size()); // the host's reallocation sets only the size
+    EXPECT_EQ(Hex(BytesOf(moved)), Hex(expected.Build()));
     EXPECT_EQ(Value(moved, kName), "\"abc\"");
     EXPECT_EQ(1, exports.GetPropCheck(host->Record(), moved, kName));
     EXPECT_TRUE(Boxes().empty());
@@ -174,7 +193,8 @@ TEST_F(Editing, AnEmptyNumberIsReportedAndStillStored) {
 
 TEST_F(Editing, TheSizeQuestionWhenTheBlockDisagreesWithTheHost) {
     Bytes bytes = BytesOf(edPtr);
-    Kestrune::StoreU32(&bytes[36], uint32_t(bytes.size() + 50)); // totalSizeBytes lies
+    const size_t totalAt = Kestrune::kPropertiesBlockOffset + Kestrune::kBlockTotalSizeBytesAt;
+    Kestrune::StoreU32(&bytes[totalAt], uint32_t(bytes.size() + 50)); // totalSizeBytes lies
     Put(edPtr, bytes);
     SimHostValue text = SimHostValue::Wide(u"abc");
 
@@ -188,7 +208,7 @@ TEST_F(Editing, TheSizeQuestionWhenTheBlockDisagreesWithTheHost) {
     void* moved = host->CurrentEditData(edPtr);
     const Bytes after = BytesOf(moved);
     ASSERT_EQ(after.size(), bytes.size() + 1);
-    EXPECT_EQ(Kestrune::LoadU32(&after[36]), after.size());
+    EXPECT_EQ(Kestrune::LoadU32(&after[totalAt]), after.size());
     EXPECT_EQ(Value(moved, kName), "\"abc\"");
     ASSERT_EQ(Boxes().size(), 2u);
     EXPECT_EQ(Boxes()[0], "Kestrune property warning | Change to property \"Name\" (JSON type "

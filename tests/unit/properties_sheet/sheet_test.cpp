@@ -2,33 +2,36 @@
 // and checkboxes, with the host's reallocation.
 #include "sheet_fixture.h"
 
+#include "tests/support/sample_properties.h"
+
 namespace {
 
 using namespace SheetTest;
-using PropertiesTest::OwnEditData;
+using namespace TestEditData;
 
 const uint32_t kGroup = 0x80000, kGesture = 0x80001, kTimeout = 0x80002, kDebug = 0x80004,
                kBlock = 0x80005;
 
 TEST_F(Sheet, CreateObjectCopiesTheNewEditDataIntoTheHostsBlock) {
-    Start();
+    Start(kSampleProperties);
     Host::RunObjectInfo info{};
     exports.GetRunObjectInfos(host->Record(), &info);
     ASSERT_EQ(info.EditDataSize, 166);
     void* edPtr = host->NewEditData(166);
-    static_cast<uint8_t*>(edPtr)[12] = 0x34; // the host's object identifier
+    // The host's object identifier, which the new block keeps.
+    Kestrune::StoreU32(static_cast<uint8_t*>(edPtr) + Kestrune::kExtObjectIdAt, 0x34);
     const int32_t lives = Sim::LiveGlobalBlocks();
     ASSERT_EQ(0, exports.CreateObject(host->Record(), nullptr, edPtr));
-    Bytes expected = OwnEditData();
-    expected[12] = 0x34;
-    EXPECT_EQ(Hex(BytesOf(edPtr)), Hex(expected));
+    Block expected = SampleBlock();
+    expected.objectId = 0x34;
+    EXPECT_EQ(Hex(BytesOf(edPtr)), Hex(expected.Build()));
     EXPECT_EQ(Sim::LiveGlobalBlocks(), lives) << "the built block is released";
     EXPECT_EQ(host->CallCount(Host::kCallRefreshObject), 1) << "the editor is told of the object";
     EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(Sheet, CreateObjectReallocatesABlockOfTheWrongSize) {
-    Start();
+    Start(kSampleProperties);
     void* edPtr = host->NewEditData(100);
     ASSERT_EQ(0, exports.CreateObject(host->Record(), nullptr, edPtr));
     EXPECT_EQ(Boxes(), std::vector<std::string>{
@@ -37,7 +40,7 @@ TEST_F(Sheet, CreateObjectReallocatesABlockOfTheWrongSize) {
                            "Kestrune bug!"});
     void* moved = host->CurrentEditData(edPtr);
     ASSERT_NE(moved, edPtr);
-    EXPECT_EQ(Hex(BytesOf(moved)), Hex(OwnEditData()));
+    EXPECT_EQ(Hex(BytesOf(moved)), Hex(SampleBlock().Build()));
 }
 
 TEST_F(Sheet, CreateObjectFailsWhenTheHostRefusesTheSize) {
@@ -52,7 +55,7 @@ TEST_F(Sheet, CreateObjectFailsWhenTheHostRefusesTheSize) {
 }
 
 TEST_F(Sheet, GetPropertiesInsertsTheTable) {
-    Start();
+    Start(kSampleProperties);
     void* edPtr = NewObject();
     EXPECT_EQ(1, exports.GetProperties(host->Record(), edPtr, 1));
     ASSERT_EQ(host->Calls().size(), 2u);
@@ -68,7 +71,7 @@ TEST_F(Sheet, GetPropertiesInsertsTheTable) {
 }
 
 TEST_F(Sheet, AnEditSpinIsRewrittenInPlace) {
-    Start();
+    Start(kSampleProperties);
     void* edPtr = NewObject();
     EXPECT_EQ(Value(edPtr, kTimeout), "5000");
     EXPECT_EQ(Value(edPtr, kGroup), "<none>");
@@ -76,28 +79,29 @@ TEST_F(Sheet, AnEditSpinIsRewrittenInPlace) {
     SimHostValue seven = SimHostValue::Int(7);
     exports.SetPropValue(host->Record(), edPtr, kTimeout, seven.Object());
     EXPECT_EQ(host->CallCount(Host::kCallReallocEditData), 0);
-    Bytes expected = OwnEditData();
-    expected[0x4B + 29] = 7;
-    expected[0x4B + 30] = 0;
-    EXPECT_EQ(Hex(BytesOf(edPtr)), Hex(expected));
+    Block expected = SampleBlock();
+    expected.entries[2].value = I32(7);
+    EXPECT_EQ(Hex(BytesOf(edPtr)), Hex(expected.Build()));
     EXPECT_EQ(Value(edPtr, kTimeout), "7");
     EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(Sheet, CheckboxesReadAndWriteTheirBits) {
-    Start();
+    Start(kSampleProperties);
     void* edPtr = NewObject();
     EXPECT_EQ(1, exports.GetPropCheck(host->Record(), edPtr, kGesture));
     EXPECT_EQ(0, exports.GetPropCheck(host->Record(), edPtr, kDebug));
     exports.SetPropCheck(host->Record(), edPtr, kDebug, 5);
     exports.SetPropCheck(host->Record(), edPtr, kBlock, 0);
-    EXPECT_EQ(static_cast<uint8_t*>(edPtr)[40], 0x12);
+    Block expected = SampleBlock();
+    expected.checked = {1, 4}; // Debug Mode set, Block When Unfocused/Hidden cleared
+    EXPECT_EQ(Hex(BytesOf(edPtr)), Hex(expected.Build()));
     EXPECT_EQ(1, exports.GetPropCheck(host->Record(), edPtr, kDebug));
     EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(Sheet, IdentifiersBelowTheBaseAreIgnored) {
-    Start();
+    Start(kSampleProperties);
     void* edPtr = NewObject();
     const Bytes before = BytesOf(edPtr);
     SimHostValue value = SimHostValue::Int(1);
@@ -116,7 +120,7 @@ TEST_F(Sheet, IdentifiersBelowTheBaseAreIgnored) {
 }
 
 TEST_F(Sheet, VersionsAndPreSmartDataGiveNoValue) {
-    Start();
+    Start(kSampleProperties);
     void* edPtr = NewObject();
     struct Case {
         uint32_t version, offset;
@@ -136,10 +140,10 @@ TEST_F(Sheet, VersionsAndPreSmartDataGiveNoValue) {
          "Extension::Version?"},
     };
     for (const Case& c : cases) {
-        Bytes bytes = OwnEditData();
-        bytes[8] = uint8_t(c.version);
-        bytes[16] = uint8_t(c.offset);
-        Put(edPtr, bytes);
+        Block stored = SampleBlock();
+        stored.version = c.version;
+        stored.privateOffset = c.offset;
+        Put(edPtr, stored.Build());
         Sim::ClearBoxes();
         EXPECT_EQ(Value(edPtr, kTimeout), "<none>");
         EXPECT_EQ(Boxes(), std::vector<std::string>{c.box});
@@ -147,13 +151,15 @@ TEST_F(Sheet, VersionsAndPreSmartDataGiveNoValue) {
 }
 
 TEST_F(Sheet, TheCheckboxRangeIsThePropCount) {
-    Start();
+    Start(kSampleProperties);
     void* edPtr = NewObject();
-    static_cast<uint8_t*>(edPtr)[32] = 2; // propCount 2 of 6
+    Block stored = SampleBlock();
+    stored.propCount = 2; // of 6 entries
+    Put(edPtr, stored.Build());
     EXPECT_EQ(0, exports.GetPropCheck(host->Record(), edPtr, kDebug));
     EXPECT_EQ(1, exports.GetPropCheck(host->Record(), edPtr, kGesture));
     exports.SetPropCheck(host->Record(), edPtr, kBlock, 0);
-    EXPECT_EQ(static_cast<uint8_t*>(edPtr)[40], 0x22) << "no message, no change";
+    EXPECT_EQ(Hex(BytesOf(edPtr)), Hex(stored.Build())) << "no message, no change";
     EXPECT_EQ(Boxes(), std::vector<std::string>{
                            "Kestrune property error | Can't read property checkbox for property ID "
                            "4, the valid ID range is 0 to 2."});
@@ -168,7 +174,7 @@ using namespace SheetTest;
 TEST_F(Sheet, PropertiesThatAreNotAnArrayGiveNoValues) {
     Start(R"({"Type": "Edit spin", "Title": "x"})");
     void* edPtr = host->NewEditData(166);
-    std::memcpy(edPtr, PropertiesTest::OwnEditData().data(), 166);
+    Put(edPtr, SampleBlock().Build());
     Sim::ClearBoxes();
     EXPECT_EQ(Value(edPtr, 0x80000), "<none>");
     EXPECT_EQ(Boxes(), (std::vector<std::string>{

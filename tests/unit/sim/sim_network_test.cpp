@@ -168,7 +168,7 @@ TEST_F(SimNetwork, FontsAreRecordsWithTheirRequest) {
     request.face = u"Small Fonts";
     request.height = 8;
     request.weight = 400;
-    void* font = Os::CreateGdiFont(request);
+    Os::Font* font = Os::CreateGdiFont(request);
     ASSERT_NE(nullptr, font);
     ASSERT_EQ(1u, Sim::Fonts().size());
     EXPECT_EQ(u"Small Fonts", Sim::Fonts()[0].face);

@@ -1,5 +1,6 @@
 // The simulated OS answers as the Win32 calls it stands for, so tests written against
 // it hold under the real backend too.
+#include "platform/module_loader.h"
 #include "platform/os.h"
 #include "platform/sim/sim_control.h"
 
@@ -31,12 +32,12 @@ TEST_F(SimOs, DefaultsAfterReset) {
     ASSERT_EQ(Os::ModuleFileName(nullptr, buffer, 260), 19u);
     EXPECT_EQ(std::u16string(buffer), u"C:\\Fusion\\mmf2u.exe");
     EXPECT_EQ(std::u16string(Os::CommandLine()), u"\"C:\\Fusion\\mmf2u.exe\"");
-    void* ntdll = Os::LoadedModule(u"NTDLL.dll");
+    Os::Module* ntdll = Os::LoadedModule(u"NTDLL.dll");
     ASSERT_NE(ntdll, nullptr);
     EXPECT_FALSE(Os::ModuleExports(ntdll, "wine_get_version"));
     EXPECT_FALSE(Os::DebuggerPresent());
     EXPECT_EQ(Os::GetInvalidParameterHandler(), nullptr);
-    EXPECT_EQ(Os::MessageBox(nullptr, u"t", u"T", 0), 1);
+    EXPECT_EQ(Os::ShowMessageBox(nullptr, u"t", u"T", 0), 1);
 }
 
 struct ModuleFileNameCase {
@@ -70,7 +71,7 @@ TEST_F(SimOs, ModuleFileNameFailures) {
     Sim::SetModulePathFailure(Sim::kModule, 5);
     EXPECT_EQ(Os::ModuleFileName(Sim::kModule, buffer, 16), 0u);
     EXPECT_EQ(Os::LastError(), 5u);
-    EXPECT_EQ(Os::ModuleFileName(reinterpret_cast<void*>(0x1234), buffer, 16), 0u);
+    EXPECT_EQ(Os::ModuleFileName(reinterpret_cast<Os::Module*>(0x1234), buffer, 16), 0u);
     EXPECT_EQ(Os::LastError(), 126u);
     EXPECT_EQ(std::u16string(buffer), u"unchanged");
 }
@@ -198,10 +199,10 @@ TEST_F(SimOs, RegistryText) {
 }
 
 const unsigned char* ResourceBytes(uint32_t id, const char16_t* type, uint32_t* size) {
-    Os::ResourceInfo* info = Os::FindResource(Sim::kModule, id, type);
+    Os::ResourceInfo* info = Os::FindModuleResource(Sim::kModule, id, type);
     if (!info) return nullptr;
     *size = Os::ResourceSize(Sim::kModule, info);
-    void* loaded = Os::LoadResource(Sim::kModule, info);
+    Os::LoadedResource* loaded = Os::LoadResource(Sim::kModule, info);
     return loaded ? static_cast<const unsigned char*>(Os::LockResource(loaded)) : nullptr;
 }
 
@@ -217,24 +218,24 @@ TEST_F(SimOs, EmbeddedResourcesAreTheModules) {
     EXPECT_EQ(std::memcmp(icon, "\x89PNG", 4), 0);
 
     Sim::RemoveResource(Sim::kModule, "TARN", 102);
-    EXPECT_EQ(Os::FindResource(Sim::kModule, 102, u"TARN"), nullptr);
+    EXPECT_EQ(Os::FindModuleResource(Sim::kModule, 102, u"TARN"), nullptr);
     EXPECT_EQ(Os::LastError(), Os::kErrorResourceNotFound);
-    EXPECT_EQ(Os::FindResource(Sim::kModule, 102, u"PNG"), nullptr);
+    EXPECT_EQ(Os::FindModuleResource(Sim::kModule, 102, u"PNG"), nullptr);
     EXPECT_EQ(Os::LastError(), 1813u);
     Sim::Reset();
-    EXPECT_NE(Os::FindResource(Sim::kModule, 102, u"TARN"), nullptr);
+    EXPECT_NE(Os::FindModuleResource(Sim::kModule, 102, u"TARN"), nullptr);
 }
 
 TEST_F(SimOs, ResourceStepsFailApart) {
     Sim::SetResource(Sim::kModule, "TARN", 102, "{}");
     Sim::SetResourceFailure(Sim::kModule, "TARN", 102, Sim::ResourceFailure::Load);
-    Os::ResourceInfo* info = Os::FindResource(Sim::kModule, 102, u"TARN");
+    Os::ResourceInfo* info = Os::FindModuleResource(Sim::kModule, 102, u"TARN");
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(Os::ResourceSize(Sim::kModule, info), 2u);
     EXPECT_EQ(Os::LoadResource(Sim::kModule, info), nullptr);
 
     Sim::SetResourceFailure(Sim::kModule, "TARN", 102, Sim::ResourceFailure::Lock);
-    void* loaded = Os::LoadResource(Sim::kModule, info);
+    Os::LoadedResource* loaded = Os::LoadResource(Sim::kModule, info);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(Os::LockResource(loaded), nullptr);
 
@@ -249,7 +250,7 @@ TEST_F(SimOs, ResourceStepsFailApart) {
 TEST_F(SimOs, DataFileStrings) {
     Sim::SetDataFileString("C:\\Old\\mmf2.exe", 720, u"1041");
     EXPECT_EQ(Os::LoadDataFile(u"C:\\Old\\other.exe"), nullptr);
-    void* file = Os::LoadDataFile(u"c:/old/MMF2.EXE");
+    Os::Module* file = Os::LoadDataFile(u"c:/old/MMF2.EXE");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(Sim::LiveDataFileCount(), 1);
     char16_t buffer[20];
@@ -268,10 +269,11 @@ TEST_F(SimOs, MenusAreInspectableTrees) {
     const int32_t before = Sim::LiveMenuCount();
     Os::Menu* root = Os::CreatePopupMenu();
     Os::Menu* sub = Os::CreatePopupMenu();
-    ASSERT_TRUE(Os::AppendMenu(sub, Os::kMenuString, 7, u"Inner"));
-    ASSERT_TRUE(Os::AppendMenu(root, Os::kMenuString | Os::kMenuGrayed, 5, u"Set text"));
-    ASSERT_TRUE(Os::AppendMenu(root, Os::kMenuSeparator, 0, u"ignored"));
-    ASSERT_TRUE(Os::AppendMenu(root, Os::kMenuPopup, reinterpret_cast<uintptr_t>(sub), u"More"));
+    ASSERT_TRUE(Os::AppendMenuItem(sub, Os::kMenuString, 7, u"Inner"));
+    ASSERT_TRUE(Os::AppendMenuItem(root, Os::kMenuString | Os::kMenuGrayed, 5, u"Set text"));
+    ASSERT_TRUE(Os::AppendMenuItem(root, Os::kMenuSeparator, 0, u"ignored"));
+    ASSERT_TRUE(
+        Os::AppendMenuItem(root, Os::kMenuPopup, reinterpret_cast<uintptr_t>(sub), u"More"));
     EXPECT_EQ(Sim::LiveMenuCount(), before + 2);
 
     EXPECT_EQ(Os::MenuItemCount(root), 3);
@@ -292,7 +294,7 @@ TEST_F(SimOs, MenusAreInspectableTrees) {
     EXPECT_EQ(Os::MenuString(root, 1, label, 5), 0);
     EXPECT_EQ(Os::MenuString(root, 0, nullptr, 0), 8);
 
-    EXPECT_FALSE(Os::AppendMenu(root, Os::kMenuPopup, 0x1234, u"bad"));
+    EXPECT_FALSE(Os::AppendMenuItem(root, Os::kMenuPopup, 0x1234, u"bad"));
     Os::DestroyMenu(root);
     EXPECT_EQ(Sim::LiveMenuCount(), before) << "submenus go with their parent";
     EXPECT_EQ(Os::MenuItemCount(root), -1);
@@ -302,23 +304,24 @@ TEST_F(SimOs, MenusAreInspectableTrees) {
 TEST_F(SimOs, BoxesRecordAndAnswerAcrossThreads) {
     Sim::QueueBoxAnswers({6, 7});
     int dummyOwner = 0;
-    EXPECT_EQ(Os::MessageBox(&dummyOwner, u"Text", u"Title", 0x34), 6);
+    EXPECT_EQ(
+        Os::ShowMessageBox(reinterpret_cast<Os::Window*>(&dummyOwner), u"Text", u"Title", 0x34), 6);
     int32_t other = 0;
     uint32_t otherThread = 0;
     std::thread worker([&] {
-        other = Os::MessageBox(nullptr, u"From worker", nullptr, 0);
+        other = Os::ShowMessageBox(nullptr, u"From worker", nullptr, 0);
         otherThread = Os::CurrentThreadId();
     });
     worker.join();
     EXPECT_EQ(other, 7);
-    EXPECT_EQ(Os::MessageBox(nullptr, u"", u"", 0), 1) << "the queue is spent";
+    EXPECT_EQ(Os::ShowMessageBox(nullptr, u"", u"", 0), 1) << "the queue is spent";
 
     const std::vector<Sim::BoxRecord> boxes = Sim::Boxes();
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].title, u"Title");
     EXPECT_EQ(boxes[0].text, u"Text");
     EXPECT_EQ(boxes[0].flags, 0x34u);
-    EXPECT_EQ(boxes[0].owner, &dummyOwner);
+    EXPECT_EQ(boxes[0].owner, static_cast<void*>(&dummyOwner));
     EXPECT_EQ(boxes[0].threadId, Os::CurrentThreadId());
     EXPECT_EQ(boxes[1].threadId, otherThread);
     EXPECT_NE(otherThread, Os::CurrentThreadId());
@@ -329,6 +332,8 @@ TEST_F(SimOs, BoxesRecordAndAnswerAcrossThreads) {
 TEST_F(SimOs, DebuggerLinesAndBreaks) {
     Os::DebugOutput(u"wide \u00e9");
     Os::DebugOutputNarrow("narrow");
+    Os::DebugOutput(nullptr); // ignored, as by the Win32 backend
+    Os::DebugOutputNarrow(nullptr);
     const std::vector<Sim::DebugLine> lines = Sim::DebugLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0].wide);

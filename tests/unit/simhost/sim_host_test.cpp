@@ -3,6 +3,10 @@
 #include "simhost/linked_platform.h"
 #include "simhost/module_exports.h"
 #include "simhost/sim_host.h"
+#include "simhost/sim_property_sheet.h"
+
+#include "framework/properties/editdata_format.h"
+#include "framework/properties/property_types.h"
 
 #include "platform/sim/sim_control.h"
 
@@ -89,9 +93,9 @@ TEST(SimHostServices, ReallocMovesEditDataAndTellsTheNewSize) {
                                                 reinterpret_cast<intptr_t>(block), 30, 0);
     ASSERT_NE(0, grown);
     auto* moved = reinterpret_cast<uint8_t*>(grown);
-    Host::EditDataHeader header;
-    std::memcpy(&header, moved, sizeof header);
-    EXPECT_EQ(30u, header.SizeBytes);
+    Kestrune::eHeader header;
+    ASSERT_TRUE(Kestrune::ReadEHeader(Kestrune::EditDataView{moved, 30}, &header));
+    EXPECT_EQ(30u, header.extSizeBytes);
     EXPECT_EQ(0, std::memcmp(moved + 20, "abcd", 4));
     EXPECT_EQ(0, moved[29]);
     EXPECT_EQ(30u, host.EditDataSize(moved));
@@ -144,3 +148,11 @@ TEST(ModuleExportTable, FillsEveryExportOfTheLinkedModuleByName) {
 }
 
 } // namespace
+
+// The stand-in names types from its own list: a type code the framework's table put at
+// the wrong place would show under another name in every sheet the tests read.
+TEST(SimHostSheet, NamesEveryTypeCodeAsTheFrameworkTableDoes) {
+    for (uint16_t code = 0; code < Kestrune::kPropertyTypeCount; ++code)
+        EXPECT_EQ(SimPropertyTypeName(code), Kestrune::PropertyTypeName(code)) << code;
+    EXPECT_EQ(SimPropertyTypeName(28), "custom (28)");
+}

@@ -127,7 +127,7 @@ TEST_F(Surfaces, ImportNeedsTheHostsImageFilterService) {
 
 TEST_F(Surfaces, EmbeddedIconImportsAs32By32) {
     Sim::Reset();
-    Os::ResourceInfo* info = Os::FindResource(Sim::kModule, 101, u"TARN");
+    Os::ResourceInfo* info = Os::FindModuleResource(Sim::kModule, 101, u"TARN");
     ASSERT_NE(nullptr, info);
     const auto* bytes =
         static_cast<const char*>(Os::LockResource(Os::LoadResource(Sim::kModule, info)));

@@ -6,6 +6,7 @@
 #include "framework/json/json.h"
 #include "framework/definition/language.h"
 #include "framework/definition/language_testing.h"
+#include "platform/sim/sim_control.h"
 
 #include <gtest/gtest.h>
 
@@ -37,5 +38,23 @@ inline bool InstallDefinition(std::unique_ptr<Tarn::SDK>& sdk, const std::string
     Kestrune::ResetLanguageCache();
     return true;
 }
+
+// The start every framework test shares: the simulated OS as new and no language chosen
+// before; afterwards no framework object left pointed at. Each test runs in a process of
+// its own, but a test that loops over cases, or a fuzzer, meets the state again.
+class FrameworkTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Sim::Reset();
+        Kestrune::ResetLanguageCache();
+    }
+    void TearDown() override {
+        Tarn::SDKPointer = nullptr;
+        sdk_.reset();
+        Kestrune::ResetLanguageCache();
+    }
+
+    std::unique_ptr<Tarn::SDK> sdk_;
+};
 
 } // namespace TestSupport

@@ -1,7 +1,7 @@
 // The update check against a real HTTP server on loopback, through the simulated OS's
 // POSIX sockets: the request bytes, every answer the server can give, the quiet and the
 // reported errors, the opt-out, and the thread's start and end.
-#include "tests/unit/ace/failing_new.h"
+#include "tests/support/failing_new.h"
 #include "tests/unit/update/update_fixture.h"
 
 #include "framework/services/update_response.h"
@@ -378,7 +378,7 @@ TEST_F(UpdateCheck, CrashGuardLogsAndReleasesEverything) {
     const std::vector<Sim::DebugLine> lines = Sim::DebugLines();
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ(Status().log, lines[0].text8);
-    EXPECT_EQ(0, Status().statusLock.load()) << "the lock is free after the guard";
+    EXPECT_FALSE(Status().statusLock.Held()) << "the lock is free after the guard";
     ExpectNetworkReleased();
 }
 

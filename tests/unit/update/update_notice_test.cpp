@@ -24,7 +24,8 @@ class UpdateNotice : public UpdateFixture {
   protected:
     void SetUp() override {
         UpdateFixture::SetUp();
-        Kestrune::MainWindow = host_.Record()->MainWindow; // as Initialize leaves it
+        // As Initialize leaves it.
+        Kestrune::MainWindow = static_cast<Os::Window*>(host_.Record()->MainWindow);
         MakeIcon(32, 32, true);
     }
     void TearDown() override {

@@ -9,42 +9,8 @@ using namespace UpgradeTest;
 using Kestrune::Properties::ReaderResult;
 using Kestrune::Properties::ThePreSmartPropertyReader;
 
-// Seven properties: a text, a number, two combos, a Size, an Edit spin and a Checkbox
-// after the last value.
-const char kDefinition[] = R"json([
-  {"Type": "Editbox String", "Title": "Name", "DefaultState": "x", "CheckboxDefaultState": false},
-  {"Type": "Editbox Number", "Title": "Count", "DefaultState": 1},
-  {"Type": "Combo Box", "Title": "Mode", "Items": ["a", "b", "cee", "d", "e"], "DefaultState": "a"},
-  {"Type": "Combo Box", "Title": "Kind", "Items": ["p", "q"], "DefaultState": "p"},
-  {"Type": "Size", "Title": "Area", "DefaultState": [1, 2]},
-  {"Type": "Edit spin", "Title": "Speed", "DefaultState": 3},
-  {"Type": "Checkbox", "Title": "Flag", "DefaultState": false}
-])json";
-
-// 53 bytes: the whole old object.
-const Bytes kOld = {
-    0x35, 0x00, 0x00, 0x00, // extSizeBytes 53
-    0x35, 0x00, 0x00, 0x00, // extCapacityBytes
-    0x01, 0x00, 0x00, 0x00, // extVersion 1
-    0x07, 0x00, 0x00, 0x00, // extObjectId
-    0x00, 0x00, 0x00, 0x00, // extPrivateOffset 0: pre-smart
-    0x35, 0x00, 0x00, 0x00, // preSmartSize 53
-    0x41,                   // checkbox bits: Name (0) and Flag (6)
-    'B',  'o',  'b',  0x00, // Name "Bob"
-    0x2A, 0x00, 0x00, 0x00, // Count 42
-    0x02, 0x00, 0x00, 0x00, // Mode: item 2 of 5
-    0x07, 0x00, 0x00, 0x00, // Kind: item 7 of 2, not there
-    0x80, 0x02, 0x00, 0x00, // Area 640
-    0xE0, 0x01, 0x00, 0x00, //   x 480
-    0x63, 0x00, 0x00, 0x00, // Speed 99
-};
-
-// The same bytes with preSmartSize (and the view) cut to size.
-Bytes CutTo(uint32_t size) {
-    Bytes old(kOld.begin(), kOld.begin() + size);
-    old[0] = old[20] = uint8_t(size);
-    return old;
-}
+const char* const kDefinition = kPreSmartDefinition;
+const Bytes kOld = PreSmartSample().Build();
 
 class PreSmartReader : public DefinitionFixture {
   protected:
@@ -105,7 +71,7 @@ TEST_F(PreSmartReader, AskingOnlyLaterIndexesStepsOverTheValuesBetween) {
 TEST_F(PreSmartReader, DataEndingInsideTheFourthValueKeepsTheFirstThree) {
     Define(kDefinition);
     // 24 + 1 + 4 + 4 + 4 + 2: two bytes of Kind's four.
-    const Bytes old = CutTo(39);
+    const Bytes old = PreSmartCutTo(39);
     const std::vector<Answer> answers = ReadAll(old);
     EXPECT_EQ(answers[0], (Answer{kFound, "42 6F 62", 1}));
     EXPECT_EQ(answers[2], (Answer{kFound, "63 65 65", 0}));
@@ -120,7 +86,7 @@ TEST_F(PreSmartReader, DataEndingInsideTheFourthValueKeepsTheFirstThree) {
 
 TEST_F(PreSmartReader, ATextWithoutItsZeroByteSpendsTheReaderAtOnce) {
     Define(kDefinition);
-    const Bytes old = CutTo(28); // "Bob" and no 0
+    const Bytes old = PreSmartCutTo(28); // "Bob" and no 0
     const std::vector<Answer> answers = ReadAll(old);
     for (const Answer& a : answers)
         EXPECT_EQ(a.kind, kExcluded);
@@ -134,17 +100,17 @@ struct InitCase {
 
 TEST_F(PreSmartReader, IsExcludedWithoutPreSmartData) {
     Define(kDefinition);
-    Bytes smart = kOld;
-    smart[16] = 20; // extPrivateOffset 20: smart data
-    Bytes small = kOld;
-    small[20] = 19; // preSmartSize 19
-    Bytes negative = kOld;
-    negative[23] = 0x80;
+    TestEditData::PreSmartBlock smart = PreSmartSample();
+    smart.privateOffset = 20; // smart data
+    TestEditData::PreSmartBlock small = PreSmartSample();
+    small.preSmartSize = 19;
+    TestEditData::PreSmartBlock negative = PreSmartSample();
+    negative.preSmartSize = 0x80000035;
     const InitCase cases[] = {
         {"no old EDITDATA", {}},
-        {"smart data", smart},
-        {"preSmartSize 19", small},
-        {"negative preSmartSize", negative},
+        {"smart data", smart.Build()},
+        {"preSmartSize 19", small.Build()},
+        {"negative preSmartSize", negative.Build()},
         {"no room for preSmartSize", Bytes(kOld.begin(), kOld.begin() + 22)},
     };
     for (const InitCase& c : cases) {
@@ -159,8 +125,10 @@ TEST_F(PreSmartReader, NeverReadsPastTheHostBlockWhateverPreSmartSizeClaims) {
     Define(kDefinition);
     // preSmartSize says 53, the host block (extSizeBytes and the view) holds 30 bytes,
     // the heap copy exactly 30 so that AddressSanitizer sees any read beyond.
-    Bytes old(kOld.begin(), kOld.begin() + 30);
-    old[0] = 30;
+    TestEditData::PreSmartBlock cut = PreSmartSample();
+    cut.cutTo = 30;
+    cut.preSmartSize = 53;
+    Bytes old = cut.Build();
     const std::vector<Answer> answers = ReadAll(old);
     EXPECT_EQ(answers[0], (Answer{kFound, "42 6F 62", 1}));
     EXPECT_EQ(answers[1].kind, kExcluded); // two of Count's four bytes are inside

@@ -11,6 +11,7 @@
 #include "framework/base/settings.h"
 #include "framework/base/settings_testing.h"
 #include "platform/sim/sim_control.h"
+#include "tests/support/editdata_builder.h"
 #include "tests/unit/properties/editdata_bytes.h"
 #include "tests/unit/support/framework_definition.h"
 
@@ -30,20 +31,50 @@ inline std::string Narrow(const std::u16string& text) {
 using PropertiesTest::Bytes;
 using PropertiesTest::Hex;
 
-class DefinitionFixture : public ::testing::Test {
+// Seven properties: a text, a number, two combos, a Size, an Edit spin and a Checkbox
+// after the last value.
+const char kPreSmartDefinition[] = R"json([
+  {"Type": "Editbox String", "Title": "Name", "DefaultState": "x", "CheckboxDefaultState": false},
+  {"Type": "Editbox Number", "Title": "Count", "DefaultState": 1},
+  {"Type": "Combo Box", "Title": "Mode", "Items": ["a", "b", "cee", "d", "e"], "DefaultState": "a"},
+  {"Type": "Combo Box", "Title": "Kind", "Items": ["p", "q"], "DefaultState": "p"},
+  {"Type": "Size", "Title": "Area", "DefaultState": [1, 2]},
+  {"Type": "Edit spin", "Title": "Speed", "DefaultState": 3},
+  {"Type": "Checkbox", "Title": "Flag", "DefaultState": false}
+])json";
+
+// An old object of that list, 53 bytes, as the extension stored it before smart
+// properties.
+inline TestEditData::PreSmartBlock PreSmartSample() {
+    TestEditData::PreSmartBlock b;
+    b.objectId = 7;
+    b.checkboxBytes = {0x41}; // Name (0) and Flag (6)
+    b.values = {
+        'B',  'o',  'b',  0x00,                         // Name "Bob"
+        0x2A, 0x00, 0x00, 0x00,                         // Count 42
+        0x02, 0x00, 0x00, 0x00,                         // Mode: item 2 of 5
+        0x07, 0x00, 0x00, 0x00,                         // Kind: item 7 of 2, not there
+        0x80, 0x02, 0x00, 0x00, 0xE0, 0x01, 0x00, 0x00, // Area 640 x 480
+        0x63, 0x00, 0x00, 0x00,                         // Speed 99
+    };
+    return b;
+}
+
+// The same object cut short: preSmartSize and extSizeBytes both say where it ends.
+inline Bytes PreSmartCutTo(uint32_t size) {
+    TestEditData::PreSmartBlock b = PreSmartSample();
+    b.cutTo = size;
+    return b.Build();
+}
+
+class DefinitionFixture : public TestSupport::FrameworkTest {
   protected:
     void SetUp() override {
-        Sim::Reset();
+        FrameworkTest::SetUp();
         // Kestrune.ini is looked for beside the module.
         Kestrune::ModuleHandle = Sim::kModule;
         Kestrune::ResetEnvironmentCaches();
         Kestrune::ResetSettingsCache();
-        Kestrune::ResetLanguageCache();
-    }
-    void TearDown() override {
-        Tarn::SDKPointer = nullptr;
-        sdk_.reset();
-        Kestrune::ResetLanguageCache();
     }
 
     // properties: the JSON text of the "Properties" array. Builds the property table and
@@ -76,7 +107,6 @@ class DefinitionFixture : public ::testing::Test {
         return context;
     }
 
-    std::unique_ptr<Tarn::SDK> sdk_;
 };
 
 // One reader answer, flattened for comparison: kind, value bytes in hex, checkbox.

@@ -27,6 +27,18 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
     return out;
 }
 
+using TestEditData::Block;
+using TestEditData::I32;
+
+// Old data of the one-number definition {"Editbox Number" "A"}, as its writer stored it.
+Block NumberA(int32_t value) {
+    Block b;
+    b.titlesAndTypes = "a|6 | ";
+    b.types = "6|";
+    b.entries = {{6, "A", I32(value)}};
+    return b;
+}
+
 class Upgrade : public DefinitionFixture {
   protected:
     void SetUp() override {
@@ -80,8 +92,10 @@ TEST_F(Upgrade, Version2IsKeptSilently) {
 
 TEST_F(Upgrade, ANewerVersionWarnsAndKeepsTheOldData) {
     Define(R"json([{"Type": "Editbox Number", "Title": "A", "DefaultState": 1}])json");
-    Bytes old = Create();
-    old[8] = 5;
+    Block stored = NumberA(1);
+    stored.version = 5;
+    Bytes old = stored.Build();
+    ASSERT_EQ(Hex(Create()), Hex(NumberA(1).Build())) << "the old data has the current layout";
     const Bytes before = old;
     bool isNull = false;
     Run(old, &isNull);
@@ -96,10 +110,11 @@ TEST_F(Upgrade, ANewerVersionWarnsAndKeepsTheOldData) {
 
 TEST_F(Upgrade, Version1WithTheSameLayoutAtOffset20IsMarkedCurrentInPlace) {
     Define(R"json([{"Type": "Editbox Number", "Title": "A", "DefaultState": 1}])json");
-    Bytes old = Create();
-    old[8] = 1;
-    Bytes expected = old;
-    expected[8] = 2;
+    Block stored = NumberA(1);
+    stored.version = 1;
+    Bytes old = stored.Build();
+    ASSERT_EQ(Hex(Create()), Hex(NumberA(1).Build())) << "the old data has the current layout";
+    const Bytes expected = NumberA(1).Build();
     bool isNull = false;
     Run(old, &isNull);
     EXPECT_TRUE(isNull);
@@ -110,54 +125,48 @@ TEST_F(Upgrade, Version1WithTheSameLayoutAtOffset20IsMarkedCurrentInPlace) {
 TEST_F(Upgrade, SameHashesAtAnotherOffsetTakeTheDataAreaOver) {
     Define(R"json([{"Type": "Editbox Number", "Title": "A", "DefaultState": 1,
                     "CheckboxDefaultState": true}])json");
-    const Bytes fresh = Create();
+    Block fresh = NumberA(1);
+    fresh.checked = {0};
+    ASSERT_EQ(Hex(Create()), Hex(fresh.Build()));
     // The same block 4 bytes further on, after bytes the old extension kept for itself,
-    // with a value the defaults would not give.
-    Bytes old(fresh.begin(), fresh.begin() + 20);
-    old.insert(old.end(), {0xAA, 0xBB, 0xCC, 0xDD});
-    old.insert(old.end(), fresh.begin() + 20, fresh.end());
-    Kestrune::StoreU32(old.data(), uint32_t(old.size()));
-    Kestrune::StoreU32(old.data() + 4, 200); // a larger capacity survives
-    old[8] = 1;
-    old[12] = 0x33;                                                 // extObjectId
-    old[16] = 24;                                                   // extPrivateOffset
-    Kestrune::StoreU32(old.data() + 24 + 16, uint32_t(old.size())); // totalSizeBytes
-    old[old.size() - 4] = 0x2A;                                     // A = 42
-    old[44] = 0x00;                                                 // checkbox cleared
+    // with a value and a checkbox the defaults would not give.
+    Block stored = NumberA(42);
+    stored.version = 1;
+    stored.capacity = 200; // a larger capacity survives
+    stored.objectId = 0x33;
+    stored.ownBytes = {0xAA, 0xBB, 0xCC, 0xDD};
+    Bytes old = stored.Build();
 
-    Bytes expected = fresh;
-    Kestrune::StoreU32(expected.data() + 4, 200);
-    expected[12] = 0x33;
-    expected[expected.size() - 4] = 0x2A;
-    expected[40] = 0x00;
-    EXPECT_EQ(Hex(Run(old)), Hex(expected));
+    Block expected = NumberA(42);
+    expected.capacity = 200;
+    expected.objectId = 0x33;
+    EXPECT_EQ(Hex(Run(old)), Hex(expected.Build()));
     EXPECT_TRUE(Boxes().empty()) << "no reading, no report";
 }
 
 TEST_F(Upgrade, SameHashesAtAnotherOffsetWithADamagedEntryTypeAreConverted) {
     Define(R"json([{"Type": "Editbox Number", "Title": "A", "DefaultState": 1,
                     "CheckboxDefaultState": true}])json");
-    const Bytes fresh = Create();
-    Bytes old(fresh.begin(), fresh.begin() + 20);
-    old.insert(old.end(), {0xAA, 0xBB, 0xCC, 0xDD});
-    old.insert(old.end(), fresh.begin() + 20, fresh.end());
-    Kestrune::StoreU32(old.data(), uint32_t(old.size()));
-    old[8] = 1;
-    old[16] = 24;
-    Kestrune::StoreU32(old.data() + 24 + 16, uint32_t(old.size()));
-    ASSERT_EQ(old[49], 6) << "the entry's typeId (Editbox Number)";
-    old[49] = 5; // damaged: Editbox String, which the hashes cannot see
+    Block fresh = NumberA(1);
+    fresh.checked = {0};
+    ASSERT_EQ(Hex(Create()), Hex(fresh.Build()));
+    Block stored = fresh;
+    stored.version = 1;
+    stored.ownBytes = {0xAA, 0xBB, 0xCC, 0xDD};
+    stored.entries[0].type = 5; // damaged: Editbox String, which the hashes cannot see
+    Bytes old = stored.Build();
 
     const Bytes converted = Run(old);
-    ASSERT_EQ(converted.size(), fresh.size());
+    ASSERT_EQ(converted.size(), fresh.Build().size());
     EXPECT_EQ(converted[45], 6) << "written with the definition's type, not taken over";
 }
 
 TEST_F(Upgrade, SameHashesWithAnotherPropertyCountAreConverted) {
     Define(R"json([{"Type": "Editbox Number", "Title": "A", "DefaultState": 1}])json");
-    Bytes old = Create();
-    old[8] = 1;
-    Kestrune::StoreU32(old.data() + 49, 42); // A = 42
+    ASSERT_EQ(Hex(Create()), Hex(NumberA(1).Build()));
+    Block stored = NumberA(42);
+    stored.version = 1;
+    Bytes old = stored.Build();
     // A Text added in front: the hashes skip Text, so they still match.
     Define(R"json([{"Type": "Text", "Title": "T", "DefaultState": "t"},
                    {"Type": "Editbox Number", "Title": "A", "DefaultState": 1}])json");
@@ -180,32 +189,9 @@ TEST_F(Upgrade, SameHashesWithAnotherPropertyCountAreConverted) {
 // Conversions
 // ---------------------------------------------------------------------------------
 
-const char kPreSmartDefinition[] = R"json([
-  {"Type": "Editbox String", "Title": "Name", "DefaultState": "x", "CheckboxDefaultState": false},
-  {"Type": "Editbox Number", "Title": "Count", "DefaultState": 1},
-  {"Type": "Combo Box", "Title": "Mode", "Items": ["a", "b", "cee", "d", "e"], "DefaultState": "a"},
-  {"Type": "Combo Box", "Title": "Kind", "Items": ["p", "q"], "DefaultState": "p"},
-  {"Type": "Size", "Title": "Area", "DefaultState": [1, 2]},
-  {"Type": "Edit spin", "Title": "Speed", "DefaultState": 3},
-  {"Type": "Checkbox", "Title": "Flag", "DefaultState": false}
-])json";
-
-const Bytes kPreSmartOld = {
-    0x35, 0,    0,    0,    0x35, 0,    0,    0,    1, 0,
-    0,    0,    7,    0,    0,    0,    0,    0,    0, 0, // eHeader, pre-smart
-    0x35, 0x00, 0x00, 0x00,                               // preSmartSize 53
-    0x41,                                                 // bits 0 and 6
-    'B',  'o',  'b',  0x00,                               // Name
-    0x2A, 0x00, 0x00, 0x00,                               // Count 42
-    0x02, 0x00, 0x00, 0x00,                               // Mode: item 2
-    0x07, 0x00, 0x00, 0x00,                               // Kind: item 7, gone
-    0x80, 0x02, 0x00, 0x00, 0xE0, 0x01, 0x00, 0x00,       // Area 640 x 480
-    0x63, 0x00, 0x00, 0x00,                               // Speed 99
-};
-
 TEST_F(Upgrade, PreSmartDataIsConvertedByteForByte) {
     Define(kPreSmartDefinition);
-    Bytes old = kPreSmartOld;
+    Bytes old = PreSmartSample().Build();
     const Bytes expected = Concat({
         {0x8F, 0, 0, 0, 0x8F, 0, 0, 0, 2, 0, 0, 0, 7, 0, 0, 0, 20, 0, 0, 0},
         {'1', 'T', 'S', 'K'},
@@ -258,13 +244,6 @@ TEST_F(Upgrade, AnOversizedPreSmartTextIsResetAndTheRestConverted) {
                            "Upgraded properties - Quillmoth | Successfully copied 1 of Quillmoth "
                            "object properties from ext version 1 to 2.\n\nAlso set 1 property to "
                            "their default settings, namely:\n\xE2\x80\xA2 Note"}));
-}
-
-// The same old object cut short: preSmartSize and extSizeBytes both say where it ends.
-Bytes PreSmartCutTo(uint32_t size) {
-    Bytes old(kPreSmartOld.begin(), kPreSmartOld.begin() + size);
-    old[0] = old[20] = uint8_t(size);
-    return old;
 }
 
 struct CutCase {
@@ -484,21 +463,21 @@ TEST_F(Upgrade, AReaderSpentInTheValuePassStillGivesCheckboxStates) {
 TEST_F(Upgrade, AnOffsetOutsideTheBlockFallsBackTo20WithAWarning) {
     Define(R"json([{"Type": "Editbox Number", "Title": "A", "DefaultState": 1}])json");
     const Bytes fresh = Create();
+    ASSERT_EQ(Hex(fresh), Hex(NumberA(1).Build()));
     struct Case {
-        uint8_t offset[2];
+        int32_t offset;
         const char* box;
     } cases[] = {
-        {{8, 0},
-         "Old Kestrune props - Quillmoth | No offset found. Falling back to default. "
-         "Resetting properties recommended."},
-        {{0x00, 0x01}, "Kestrune offset invalid - Quillmoth | Offset is too high!"},
+        {8, "Old Kestrune props - Quillmoth | No offset found. Falling back to default. "
+            "Resetting properties recommended."},
+        {0x100, "Kestrune offset invalid - Quillmoth | Offset is too high!"},
     };
     for (const Case& c : cases) {
         Sim::ClearBoxes();
-        Bytes old = fresh;
-        old[8] = 1;
-        old[16] = c.offset[0];
-        old[17] = c.offset[1];
+        Block stored = NumberA(1);
+        stored.version = 1;
+        stored.privateOffset = c.offset;
+        Bytes old = stored.Build();
         Bytes expected = fresh;
         // The block at 20 has the current layout: taken over as it stands.
         EXPECT_EQ(Hex(Run(old)), Hex(expected)) << c.box;

@@ -1,7 +1,7 @@
 // Replaces the global allocation operators of this test program so that a test can make
 // C++ allocations fail from a chosen one on, or one large allocation on any thread. All of
 // them go through malloc and free, so the sanitizers see one consistent allocator.
-#include "failing_new.h"
+#include "tests/support/failing_new.h"
 
 #include <atomic>
 #include <cstdlib>

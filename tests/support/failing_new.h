@@ -1,6 +1,6 @@
 // Memory that runs out on request: this test program's allocation operators fail from a
-// chosen allocation on, or once at a large one (failing_new.cpp, compiled once into each
-// program that uses it).
+// chosen allocation on, or once at a large one (failing_new.cpp, the object library
+// test_failing_new, linked into each program that uses it).
 #pragma once
 
 #include <cstddef>

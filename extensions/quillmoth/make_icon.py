@@ -3,14 +3,15 @@
 
 The host wants 32x32, 8-bit RGB without alpha (colour type 2); the background colour
 doubles as the editor's transparent colour, so it must not appear inside the picture.
-Only the standard library is used: the PNG is written by hand with zlib.
+The PNG itself is written by tools/icon_png.py.
 """
 import math
-import struct
+import os
 import sys
-import zlib
 
-SIZE = 32
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from icon_png import SIZE, write_icon  # noqa: E402
+
 BACKGROUND = (255, 0, 255)
 BOARD = (150, 98, 52)
 BOARD_EDGE = (96, 60, 28)
@@ -64,18 +65,6 @@ def draw():
     return px
 
 
-def png(pixels):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in pixels)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
 
 if __name__ == "__main__":
-    out = sys.argv[1] if len(sys.argv) > 1 else "extensions/quillmoth/Icon.png"
-    with open(out, "wb") as f:
-        f.write(png(draw()))
+    write_icon(draw(), "extensions/quillmoth/Icon.png")

@@ -443,9 +443,10 @@ TEST(Guide, PropertyTableHoldsEveryUsableTypeWithItsCode) {
         }
     }
     for (size_t code = 0; code < Kestrune::kPropertyTypeCount; ++code) {
-        if (Kestrune::PropertyTypeNames[code][0] == '!') continue; // reserved
-        EXPECT_EQ(documented.count(long(code)), 1u)
-            << "the guide lacks " << Kestrune::PropertyTypeNames[code];
+        const char* name = Kestrune::PropertyTypeName(static_cast<uint32_t>(code));
+        ASSERT_NE(name, nullptr) << code;
+        if (name[0] == '!') continue; // reserved
+        EXPECT_EQ(documented.count(long(code)), 1u) << "the guide lacks " << name;
     }
 }
 

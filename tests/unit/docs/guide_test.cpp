@@ -171,6 +171,7 @@ TEST(Guide, EveryBlockNamesACheckOrIsShownOnly) {
         } else if (block.language == "text" || block.language == "sh") {
             const bool command = form.rfind("mfxhost", 0) == 0; // mfxhost or mfxhost-NAME
             EXPECT_TRUE(form.empty() || (block.language == "text" && command) ||
+                        (block.language == "text" && form == "file" && block.words.size() == 2) ||
                         (block.language == "sh" && form == "run" && block.words.size() == 1))
                 << "unknown " << block.language << " form \"" << form << "\"";
         } else if (block.language == "cpp") {
@@ -212,6 +213,10 @@ TEST_F(GuideExamples, RunAsShown) {
                                       "{\"Name\": \"Docs\"}, " +
                                           members + "}}");
             ExpectLoadsWithoutBoxes(block, ".properties.json");
+            ++ran;
+        } else if (block.language == "text" && form == "file") {
+            ASSERT_EQ(block.words.size(), 2u);
+            Write(block.words[1], block.text);
             ++ran;
         } else if (block.language == "sh" && form == "run") {
             for (const std::string& line : Lines(block.text)) {

@@ -1,7 +1,7 @@
 // Counter: construction from the saved properties, and every entry of Counter.json.
 #include "extensions/counter/extension.h"
 
-#include "framework/runtime/saved_properties.h"
+#include "framework/properties/saved_properties.h"
 
 #include <limits>
 

@@ -4,7 +4,7 @@
 // says why.
 #include "framework/base/diagnostics.h"
 #include "framework/base/module_state.h"
-#include "framework/runtime/saved_properties.h"
+#include "framework/properties/saved_properties.h"
 #include "platform/sim/sim_control.h"
 #include "tests/unit/properties/editdata_bytes.h"
 #include "tests/unit/support/framework_definition.h"

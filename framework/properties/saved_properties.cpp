@@ -1,7 +1,7 @@
 // Saved properties at run time: the title's element in the definition, its entry among
 // the saved ones, and the definition's default (through the default value reader) when
 // the entry cannot give the value.
-#include "framework/runtime/saved_properties.h"
+#include "framework/properties/saved_properties.h"
 
 #include "framework/base/diagnostics.h"
 #include "framework/json/json.h"

@@ -2,8 +2,8 @@
 //
 // The framework's example: its definition (Counter.json) names the entries below, its
 // constructor links them to their IDs and reads the object's saved properties, and the
-// debugger shows the current value. See extensions/quillmoth/extension.h for the three
-// steps of writing an extension.
+// debugger shows the current value. docs/authors-guide.md gives the three steps of
+// writing an extension.
 #pragma once
 
 #include "framework/runtime/extension_base.h"

@@ -5,18 +5,9 @@
 // that stands for "not supported" or "nothing pending". The definition that names these
 // functions (titles, parameters, menus, properties) is extensions/quillmoth/Quillmoth.json.
 //
-// Writing the next extension takes three steps:
-//   1. Describe each action, condition and expression in the JSON definition; its
-//      position in "Actions", "Conditions" or "Expressions" is its ID.
-//   2. Declare one member function per entry below, with one parameter per entry
-//      parameter: const char16_t* for a text, int32_t for an integer, an object or a
-//      time, float for a float. Actions return void, conditions bool, expressions
-//      int32_t, float, or a text made by Runtime.CopyTextToHost().
-//   3. Link each function to its ID in the constructor (extension.cpp). The framework
-//      checks the function against the entry and refuses, with a box, one that does
-//      not fit.
-// The framework part (Tarn::ExtensionBase) gives you Runtime (the call's context, texts
-// for the host, the host's object lists) and Debugger (items for the host's debugger).
+// Each entry of the definition is one member function below, linked to its ID in the
+// constructor (extension.cpp); docs/authors-guide.md gives the three steps, the types a
+// function takes and returns, and what Tarn::ExtensionBase (Runtime, Debugger) offers.
 #pragma once
 
 #include "framework/runtime/extension_base.h"

@@ -139,6 +139,28 @@ EVERY_PROPERTY_TYPE = json.loads(r"""{"Identifier": "TEST", "UK English": {"Abou
 """)
 
 
+def guide_blocks():
+    """The author's guide's fenced JSON blocks: (line, form, text), outside its comments."""
+    blocks, fence, in_comment = [], None, False
+    with open(os.path.join(SOURCE, "docs", "authors-guide.md"), encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            stripped = line.strip()
+            if fence is not None:
+                if stripped == "```":
+                    blocks.append(fence)
+                    fence = None
+                else:
+                    fence[2].append(line)
+            elif in_comment:
+                in_comment = "-->" not in stripped
+            elif stripped.startswith("<!--") and "-->" not in stripped:
+                in_comment = True
+            elif stripped.startswith("```json"):
+                words = stripped[3:].split()
+                fence = (number, words[1] if len(words) > 1 else "", [])
+    return [(number, form, "".join(lines)) for number, form, lines in blocks]
+
+
 class DefinitionSchema(unittest.TestCase):
     def test_the_schema_is_a_draft7_schema(self):
         jsonschema.Draft7Validator.check_schema(SCHEMA)
@@ -154,6 +176,19 @@ class DefinitionSchema(unittest.TestCase):
     def test_the_base_of_the_mistakes_and_every_property_type_validate(self):
         for definition in (base(), EVERY_PROPERTY_TYPE):
             self.assertEqual([e.message for e in VALIDATOR.iter_errors(definition)], [])
+
+    def test_the_guides_definitions_validate_and_its_mistakes_do_not(self):
+        blocks = guide_blocks()
+        self.assertTrue(blocks, "no JSON blocks in the guide")
+        for number, form, text in blocks:
+            with self.subTest(line=number, form=form):
+                value = json.loads(strip_comments(text))
+                if form == "properties":
+                    value = dict(base(), **{"UK English": {"About": {"Name": "Docs"}, **value}})
+                if form in ("definition", "properties"):
+                    self.assertEqual([e.message for e in VALIDATOR.iter_errors(value)], [])
+                elif form == "file":  # the guide's examples of mistakes
+                    self.assertFalse(VALIDATOR.is_valid(value))
 
     def test_each_structural_mistake_is_rejected(self):
         for what, change in MISTAKES:

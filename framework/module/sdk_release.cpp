@@ -1,5 +1,5 @@
-// Tarn::SDK: release at process exit. The construction from the definition is in
-// sdk_build.cpp, so that a bare object needs none of what it calls.
+// Tarn::SDK: the bare object and its release at process exit. The construction from the
+// definition is in sdk_build.cpp, so that a bare object needs none of what that calls.
 #include "framework/definition/sdk.h"
 
 #include "framework/properties/property_definitions.h"

@@ -86,7 +86,10 @@ __attribute__((noinline)) int32_t ExpressionWithParameters(Host::RunData* rd,
     return result;
 }
 
-// ActionOrCondition for a reader type: with the final Windows reader the reads are
+// Reads the parameters of an action or condition (record: its ACEInfoRecord from the
+// float-flag word), calls the linked function with them and answers its result: all 32
+// bits when a comparison parameter was read, else the low 8 bits. A null text parameter
+// is reported in a box and the function is not called (answer 0). The reader's reads are
 // direct calls, inlined.
 template <typename Reader>
 int32_t ReadAndCall(const LinkedFunction& function, int32_t id, ExtensionBase& extension,
@@ -146,15 +149,6 @@ __attribute__((noinline)) int32_t WithReader(const LinkedFunction& function, int
                                             kind == LinkKind::Condition);
     return ReadAndCall(function, id, extension, function.record, reader, kind);
 }
-
-} // namespace
-
-int32_t ActionOrCondition(const LinkedFunction& function, int32_t id, ExtensionBase& extension,
-                          const uint16_t* record, ACEParamReader& reader, LinkKind kind) {
-    return ReadAndCall(function, id, extension, record, reader, kind);
-}
-
-namespace {
 
 // The whole path of a call the published tables do not answer: no table yet, an ID
 // beyond it, flags other than the declared ones, or no object.

@@ -8,39 +8,27 @@
 
 namespace Tarn {
 
-// The dispatcher reads each parameter through these, in parameter order.
-class ACEParamReader {
-  public:
-    virtual float ReadFloat(int32_t index) = 0;
-    // A text parameter's pointer to the host's UTF-16 text, or the raw 32-bit value.
-    virtual int32_t ReadText(int32_t index) = 0;
-    virtual int32_t ReadInteger(int32_t index, int32_t code) = 0;
-    // Actions: the host's value; conditions: the object's OiList index.
-    virtual int32_t ReadObject(int32_t index) = 0;
-
-  protected:
-    ~ACEParamReader() = default;
-};
-
 // The Windows host's way: with directParams the values came as the call's two
 // arguments (RunContext param1 and param2), otherwise each one is asked of the host.
-// Built on the stack for one call. The direct reads are inline: the dispatcher, which
-// knows this final type, calls them without a table.
-class ConditionOrActionManager_Windows final : public ACEParamReader {
+// Built on the stack for one call; the dispatcher reads each parameter through it, in
+// parameter order, and the direct reads are inline.
+class ConditionOrActionManager_Windows final {
   public:
     ConditionOrActionManager_Windows(Host::RunData* rd, ExtensionBase& extension, bool directParams,
                                      bool forCondition)
         : rd_(rd), extension_(extension), directParams_(directParams), forCondition_(forCondition) {
     }
 
-    float ReadFloat(int32_t index) override;
-    int32_t ReadText(int32_t index) override {
+    float ReadFloat(int32_t index);
+    // A text parameter's pointer to the host's UTF-16 text, or the raw 32-bit value.
+    int32_t ReadText(int32_t index) {
         return directParams_ ? Direct(index) : HostRead(Host::kReadAny);
     }
-    int32_t ReadInteger(int32_t index, int32_t code) override {
+    int32_t ReadInteger(int32_t index, int32_t code) {
         return directParams_ ? Direct(index) : HostInteger(code);
     }
-    int32_t ReadObject(int32_t index) override {
+    // Actions: the host's value; conditions: the object's OiList index.
+    int32_t ReadObject(int32_t index) {
         return directParams_ && !forCondition_ ? Direct(index) : Object(index);
     }
 

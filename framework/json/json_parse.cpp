@@ -198,9 +198,60 @@ inline const unsigned char* SkipIndent(const unsigned char* p, const unsigned ch
     return p;
 }
 
+#if defined(__SSE2__)
+// 16 zero bytes then 16 of 0xFF: the 16 bytes at kKeepLast + n keep the last n lanes.
+constexpr unsigned char kKeepLast[32] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// A run of fewer than 16 digits at s, when 16 bytes can be read at s and the 16 that end
+// with the run lie at or after begin: its length into run and its value, exact. Else
+// false, and the caller counts digit by digit.
+inline bool ShortDigitRun(const unsigned char* s, const unsigned char* begin,
+                          const unsigned char* end, size_t& run, uint64_t& value) {
+    if (end - s < 16) return false;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ascii = _mm_set1_epi8('0');
+    const __m128i ahead = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), ascii);
+    const uint32_t digits = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(ahead, _mm_set1_epi8(9)), zero)));
+    run = static_cast<size_t>(__builtin_ctz(~digits)); // at most 16
+    if (run == 16 || static_cast<size_t>(s - begin) + run < 16) return false;
+    // The 16 bytes that end with the run, those before it cleared: the run's digits as a
+    // 16-digit number with leading zeros, summed in pairs, fours and eights.
+    const __m128i tail = _mm_and_si128(
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + run - 16)), ascii),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepLast + run)));
+    const __m128i tens = _mm_set_epi16(1, 10, 1, 10, 1, 10, 1, 10);
+    const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(tail, zero), tens),
+                                          _mm_madd_epi16(_mm_unpackhi_epi8(tail, zero), tens));
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_set_epi16(1, 100, 1, 100, 1, 100, 1, 100));
+    const __m128i eights =
+        _mm_madd_epi16(_mm_packs_epi32(fours, fours),
+                       _mm_set_epi16(1, 10000, 1, 10000, 1, 10000, 1, 10000));
+    const uint32_t high = static_cast<uint32_t>(_mm_cvtsi128_si32(eights));
+    const uint32_t low = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
+    value = static_cast<uint64_t>(high) * 100000000u + low;
+    return true;
+}
+#endif
+
 // Reads up to limit digits at s, advancing s: their value modulo 2^64. Nine digits at a
-// time fit 32 bits, which spares a 64-bit multiply per digit in this 32-bit build.
-inline uint64_t ReadDigits(const unsigned char*& s, size_t limit) {
+// time fit 32 bits, which spares a 64-bit multiply per digit in this 32-bit build. A run
+// shorter than 16 (and than limit) is exact in 64 bits whichever way it is summed.
+inline uint64_t ReadDigits(const unsigned char*& s, const unsigned char* begin,
+                           const unsigned char* end, size_t limit) {
+#if defined(__SSE2__)
+    size_t run;
+    uint64_t whole;
+    if (limit >= 16 && ShortDigitRun(s, begin, end, run, whole)) {
+        s += run;
+        return whole;
+    }
+#else
+    (void)begin;
+    (void)end;
+#endif
     uint32_t head = 0;
     size_t n = 0;
     const size_t first = limit < 9 ? limit : 9;
@@ -403,7 +454,7 @@ const unsigned char* FirstPass::ReadNumber(const unsigned char* p, json_value* n
             return nullptr;
         }
     } else {
-        integer = ReadDigits(s, SIZE_MAX);
+        integer = ReadDigits(s, text_, end_, SIZE_MAX);
     }
     const size_t integerDigits = static_cast<size_t>(s - digits);
     const bool fraction = *s == '.';
@@ -434,7 +485,7 @@ const unsigned char* FirstPass::ReadNumber(const unsigned char* p, json_value* n
         // double's precision, and accumulating them would wrap.
         while (*s == '0')
             ++s;
-        const uint64_t part = ReadDigits(s, 19);
+        const uint64_t part = ReadDigits(s, text_, end_, 19);
         const size_t used = static_cast<size_t>(s - fractionStart);
         while (IsDigit(*s))
             ++s;

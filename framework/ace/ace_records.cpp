@@ -23,7 +23,7 @@ using TypeName = ACETypeName;
 
 template <size_t N> const TypeName* FindType(const TypeName (&table)[N], const char* name) {
     for (const TypeName& entry : table)
-        if (EqualsNoCase(name, entry.name)) return &entry;
+        if (FirstMatchesNoCase(name, entry.name) && EqualsNoCase(name, entry.name)) return &entry;
     return nullptr;
 }
 

@@ -477,7 +477,12 @@ const unsigned char* FirstPass::ReadNumber(const unsigned char* p, json_value* n
             return nullptr;
         }
     } else {
-        integer = ReadDigits(s, text_, end_, SIZE_MAX, integerReal);
+        if (IsDigit(s[0]) && !IsDigit(s[1])) { // one digit (IDs, counts, flags): no more to do
+            integer = static_cast<uint32_t>(*s++ - '0');
+            integerReal = static_cast<double>(static_cast<int32_t>(integer));
+        } else {
+            integer = ReadDigits(s, text_, end_, SIZE_MAX, integerReal);
+        }
     }
     const size_t integerDigits = static_cast<size_t>(s - digits);
     const bool fraction = *s == '.';

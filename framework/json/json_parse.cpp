@@ -477,9 +477,14 @@ const unsigned char* FirstPass::ReadNumber(const unsigned char* p, json_value* n
             return nullptr;
         }
     } else {
-        if (IsDigit(s[0]) && !IsDigit(s[1])) { // one digit (IDs, counts, flags): no more to do
+        // One or two digits (IDs, counts, flags, degrees) need nothing more.
+        if (IsDigit(s[0]) && !IsDigit(s[1])) {
             integer = static_cast<uint32_t>(*s++ - '0');
             integerReal = static_cast<double>(static_cast<int32_t>(integer));
+        } else if (IsDigit(s[0]) && !IsDigit(s[2])) {
+            integer = static_cast<uint32_t>((s[0] - '0') * 10 + (s[1] - '0'));
+            integerReal = static_cast<double>(static_cast<int32_t>(integer));
+            s += 2;
         } else {
             integer = ReadDigits(s, text_, end_, SIZE_MAX, integerReal);
         }

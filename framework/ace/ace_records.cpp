@@ -23,7 +23,7 @@ using TypeName = ACETypeName;
 
 template <size_t N> const TypeName* FindType(const TypeName (&table)[N], const char* name) {
     for (const TypeName& entry : table)
-        if (EqualsNoCase(name, entry.name)) return &entry;
+        if (FirstMatchesNoCase(name, entry.name) && EqualsNoCase(name, entry.name)) return &entry;
     return nullptr;
 }
 
@@ -91,6 +91,26 @@ std::vector<uint16_t*>& ListOf(Tarn::SDK& sdk, Kind kind) {
     }
 }
 
+// The block's array of the kind, looked up again only when the block or the tree changes:
+// the records of a kind are built one after another from the same array.
+const json_value& KindArray(Kind kind, const char* key) {
+    struct Found {
+        const json_value* block = nullptr;
+        uint32_t generation = 0;
+        const json_value* array = nullptr;
+    };
+    static Found found[3];
+    Found& last = found[static_cast<int>(kind)];
+    const json_value& block = CurrentLanguage();
+    const uint32_t generation = TreesFreed();
+    if (&block != last.block || generation != last.generation) {
+        last.array = &block[key];
+        last.block = &block;
+        last.generation = generation;
+    }
+    return *last.array;
+}
+
 bool AddInfo(Tarn::SDK& sdk, Kind kind) {
     const KindTexts& texts = TextsOf(kind);
     std::vector<uint16_t*>& list = ListOf(sdk, kind);
@@ -98,7 +118,7 @@ bool AddInfo(Tarn::SDK& sdk, Kind kind) {
     // kind is looked up under the same ID and fails the same way, so the list ends
     // before the broken entry instead of shifting IDs.
     const size_t id = list.size();
-    const json_value& entry = CurrentLanguage()[texts.arrayKey][static_cast<int32_t>(id)];
+    const json_value& entry = KindArray(kind, texts.arrayKey)[static_cast<int32_t>(id)];
     if (entry.type != json_object) {
         ErrorBox(texts.readTitle, texts.notObject, id);
         return false;

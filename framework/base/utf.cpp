@@ -190,9 +190,13 @@ char16_t* Utf8ToWideBuffer(char16_t* destination, const char* source, size_t cap
         for (size_t position = 0; position < length;) {
             const unsigned char byte = static_cast<unsigned char>(source[position]);
             if (byte < 0x80) {
-                if (out + 1 > capacity - 1) break;
-                destination[out++] = byte;
-                ++position;
+                // A run of ASCII, as much of it as fits, with one test of the room.
+                const size_t room = capacity - 1 - out;
+                if (room == 0) break;
+                const size_t stop = length - position < room ? length : position + room;
+                do {
+                    destination[out++] = static_cast<unsigned char>(source[position++]);
+                } while (position < stop && static_cast<unsigned char>(source[position]) < 0x80);
                 continue;
             }
             char32_t character;

@@ -52,19 +52,34 @@ const std::string& LanguagesSetting() {
 std::string chosenKey;
 std::u16string chosenName;
 bool chosenKnown = false;
+// The key text last chosen and the tree generation it lived in: the same text again
+// needs no comparing.
+const char* chosenKeyText = nullptr;
+uint32_t chosenGeneration = 0;
+
+// One block compare rather than the character loop operator== makes of char16_t.
+bool SameName(const std::u16string& a, const std::u16string& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+}
 
 // Every export reaches this through CurrentLanguage, and in the editor the choice is made
 // again at each call: a name that cannot be allocated keeps the previous one rather than
 // let the exception reach the host.
 const json_value* Chosen(const json_object_entry& member) {
     const char* key = member.name ? member.name : "";
+    const uint32_t generation = TreesFreed();
     // The same key again, and nothing else has renamed the language since: nothing to do.
-    if (chosenKnown && chosenKey == key && CurrentLanguageName == chosenName) return member.value;
+    if (chosenKnown &&
+        ((key == chosenKeyText && generation == chosenGeneration) || chosenKey == key) &&
+        SameName(CurrentLanguageName, chosenName))
+        return member.value;
     try {
         CurrentLanguageName = Utf8ToWide(key, KeyLength(member));
         chosenKnown = false;
         chosenKey = key;
         chosenName = CurrentLanguageName;
+        chosenKeyText = key;
+        chosenGeneration = generation;
         chosenKnown = true;
     } catch (const std::bad_alloc&) {
         LogSwallowedException(u"Language name");
@@ -93,6 +108,24 @@ const json_value* BlockFromSetting(const json_value* root, std::string setting) 
     return nullptr;
 }
 
+// The member the default choice lands on (null: none), by the tree and its generation:
+// the editor asks at every lookup, and the answer only changes with the tree.
+const json_value* defaultRoot = nullptr;
+uint32_t defaultGeneration = 0;
+const json_object_entry* defaultMember = nullptr;
+
+const json_object_entry* FindDefaultMember(const json_value* root) {
+    const uint32_t count = MemberCount(root);
+    for (uint32_t i = 0; i < count; ++i) {
+        const json_object_entry& member = root->u.object.values[i];
+        if (!member.value || member.value->type != json_object) continue;
+        const json_value& about = (*member.value)["About"];
+        if (about.type == json_object && about["Name"].type == json_string) return &member;
+    }
+    // No block names itself: the last member stands in, whatever it holds.
+    return count == 0 ? nullptr : &root->u.object.values[count - 1];
+}
+
 } // namespace
 
 const json_value& DefaultLanguageIndex() {
@@ -102,17 +135,15 @@ const json_value& DefaultLanguageIndex() {
         return json_none_value;
     }
     const json_value* root = Tarn::SDKPointer->Json;
-    const uint32_t count = MemberCount(root);
-    for (uint32_t i = 0; i < count; ++i) {
-        const json_object_entry& member = root->u.object.values[i];
-        if (!member.value || member.value->type != json_object) continue;
-        const json_value& about = (*member.value)["About"];
-        if (about.type == json_object && about["Name"].type == json_string) return *Chosen(member);
+    const uint32_t generation = TreesFreed();
+    if (!root || root != defaultRoot || generation != defaultGeneration) {
+        defaultMember = FindDefaultMember(root);
+        defaultRoot = root;
+        defaultGeneration = generation;
     }
-    // No block names itself: the last member stands in, whatever it holds.
-    if (count == 0) return json_none_value;
-    const json_value* last = Chosen(root->u.object.values[count - 1]);
-    return last ? *last : json_none_value;
+    if (!defaultMember) return json_none_value;
+    const json_value* chosen = Chosen(*defaultMember);
+    return chosen ? *chosen : json_none_value;
 }
 
 const json_value& CurrentLanguage() {
@@ -144,6 +175,7 @@ const json_value& CurrentLanguage() {
 void ResetLanguageCache() {
     cachedLanguage = &json_none_value;
     chosenKnown = false;
+    defaultRoot = nullptr;
     settingKnown = false;
 }
 

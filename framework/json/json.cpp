@@ -70,8 +70,17 @@ json_value* ParseJSON(const char* text, size_t length, char* error, size_t error
     return JsonDetail::ParseJSONLimited(text, length, error, errorSize, JsonDetail::kSizeLimit);
 }
 
+namespace {
+uint32_t treesFreed = 0;
+}
+
+uint32_t TreesFreed() {
+    return treesFreed;
+}
+
 void FreeJSON(json_value* root) {
     if (root == nullptr) return;
+    ++treesFreed;
     // Walks down to the last remaining child and frees on the way back up, consuming
     // the counts as it goes, so depth costs no stack.
     root->parent = nullptr;

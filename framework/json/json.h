@@ -84,5 +84,8 @@ bool AsBoolean(const json_value& value);
 json_value* ParseJSON(const char* text, size_t length, char* error, size_t errorSize);
 // Releases a whole tree without recursion; null does nothing.
 void FreeJSON(json_value* root);
+// How many trees FreeJSON has released: what was found in a tree stays good while this
+// stands still, even when a later tree lands at the same address.
+uint32_t TreesFreed();
 
 } // namespace Kestrune

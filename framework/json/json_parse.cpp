@@ -198,16 +198,88 @@ inline const unsigned char* SkipIndent(const unsigned char* p, const unsigned ch
     return p;
 }
 
+#if defined(__SSE2__)
+// 16 zero bytes then 16 of 0xFF: the 16 bytes at kKeepLast + n keep the last n lanes.
+constexpr unsigned char kKeepLast[32] = {
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// A run of fewer than 16 digits at s, when 16 bytes can be read at s and the 16 that end
+// with the run lie at or after begin: its length into run and its value, exact, also as
+// a double (below 10^15, so the double is exact too, whichever way it is summed). Else
+// false, and the caller counts digit by digit.
+inline bool ShortDigitRun(const unsigned char* s, const unsigned char* begin,
+                          const unsigned char* end, size_t& run, uint64_t& value, double& real) {
+    if (end - s < 16) return false;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ascii = _mm_set1_epi8('0');
+    const __m128i ahead = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), ascii);
+    const uint32_t digits = static_cast<uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(ahead, _mm_set1_epi8(9)), zero)));
+    run = static_cast<size_t>(__builtin_ctz(~digits)); // at most 16
+    if (run == 16) return false;
+    if (run <= 4) {
+        // Up to four in one word: the bytes after the run shifted out (a borrow from one
+        // of them only reaches those after it), the pairs summed, then the two pairs.
+        uint32_t small = 0;
+        if (run != 0) {
+            const uint32_t word = (Load32(s) - 0x30303030u) << (32 - 8 * run);
+            const uint32_t pairs = (word * 10 + (word >> 8)) & 0x00FF00FFu;
+            small = (pairs & 0xFFu) * 100 + (pairs >> 16);
+        }
+        value = small;
+        real = static_cast<double>(static_cast<int32_t>(small));
+        return true;
+    }
+    if (static_cast<size_t>(s - begin) + run < 16) return false;
+    // The 16 bytes that end with the run, those before it cleared: the run's digits as a
+    // 16-digit number with leading zeros, summed in pairs, fours and eights.
+    const __m128i tail = _mm_and_si128(
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + run - 16)), ascii),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepLast + run)));
+    const __m128i tens = _mm_set_epi16(1, 10, 1, 10, 1, 10, 1, 10);
+    const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(tail, zero), tens),
+                                          _mm_madd_epi16(_mm_unpackhi_epi8(tail, zero), tens));
+    const __m128i fours = _mm_madd_epi16(pairs, _mm_set_epi16(1, 100, 1, 100, 1, 100, 1, 100));
+    const __m128i eights =
+        _mm_madd_epi16(_mm_packs_epi32(fours, fours),
+                       _mm_set_epi16(1, 10000, 1, 10000, 1, 10000, 1, 10000));
+    const uint32_t high = static_cast<uint32_t>(_mm_cvtsi128_si32(eights));
+    const uint32_t low = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
+    value = static_cast<uint64_t>(high) * 100000000u + low;
+    real = static_cast<double>(static_cast<int32_t>(high)) * 1e8 +
+           static_cast<double>(static_cast<int32_t>(low));
+    return true;
+}
+#endif
+
 // Reads up to limit digits at s, advancing s: their value modulo 2^64. Nine digits at a
-// time fit 32 bits, which spares a 64-bit multiply per digit in this 32-bit build.
-inline uint64_t ReadDigits(const unsigned char*& s, size_t limit) {
+// time fit 32 bits, which spares a 64-bit multiply per digit in this 32-bit build. A run
+// shorter than 16 (and than limit) is exact in 64 bits whichever way it is summed. real
+// gets the value as static_cast<double> gives it.
+inline uint64_t ReadDigits(const unsigned char*& s, const unsigned char* begin,
+                           const unsigned char* end, size_t limit, double& real) {
+#if defined(__SSE2__)
+    size_t run;
+    uint64_t whole;
+    if (limit >= 16 && ShortDigitRun(s, begin, end, run, whole, real)) {
+        s += run;
+        return whole;
+    }
+#else
+    (void)begin;
+    (void)end;
+#endif
     uint32_t head = 0;
     size_t n = 0;
     const size_t first = limit < 9 ? limit : 9;
     for (unsigned digit; n < first && (digit = static_cast<unsigned>(s[n] - '0')) < 10; ++n)
         head = head * 10 + digit;
     s += n;
-    if (n < 9 || n >= limit || !IsDigit(*s)) return head;
+    if (n < 9 || n >= limit || !IsDigit(*s)) {
+        real = static_cast<double>(head);
+        return head;
+    }
     uint64_t value = head;
     size_t count = n;
     while (count < limit && IsDigit(*s)) {
@@ -217,6 +289,7 @@ inline uint64_t ReadDigits(const unsigned char*& s, size_t limit) {
             part = part * 10 + static_cast<unsigned>(*s - '0');
         value = value * kPowersOfTen32[chunk] + part;
     }
+    real = static_cast<double>(value);
     return value;
 }
 
@@ -396,6 +469,7 @@ const unsigned char* FirstPass::ReadNumber(const unsigned char* p, json_value* n
     if (negative) ++s;
     const unsigned char* const digits = s;
     uint64_t integer = 0; // modulo 2^64, as integers are meant to wrap
+    double integerReal = 0;
     if (*s == '0') {
         ++s;
         if (IsDigit(*s)) {
@@ -403,7 +477,17 @@ const unsigned char* FirstPass::ReadNumber(const unsigned char* p, json_value* n
             return nullptr;
         }
     } else {
-        integer = ReadDigits(s, SIZE_MAX);
+        // One or two digits (IDs, counts, flags, degrees) need nothing more.
+        if (IsDigit(s[0]) && !IsDigit(s[1])) {
+            integer = static_cast<uint32_t>(*s++ - '0');
+            integerReal = static_cast<double>(static_cast<int32_t>(integer));
+        } else if (IsDigit(s[0]) && !IsDigit(s[2])) {
+            integer = static_cast<uint32_t>((s[0] - '0') * 10 + (s[1] - '0'));
+            integerReal = static_cast<double>(static_cast<int32_t>(integer));
+            s += 2;
+        } else {
+            integer = ReadDigits(s, text_, end_, SIZE_MAX, integerReal);
+        }
     }
     const size_t integerDigits = static_cast<size_t>(s - digits);
     const bool fraction = *s == '.';
@@ -416,7 +500,7 @@ const unsigned char* FirstPass::ReadNumber(const unsigned char* p, json_value* n
 
     double value;
     if (integerDigits <= 19) {
-        value = static_cast<double>(integer);
+        value = integerReal;
     } else {
         // A wrapped integer part would make a plainly wrong double.
         value = 0;
@@ -434,7 +518,9 @@ const unsigned char* FirstPass::ReadNumber(const unsigned char* p, json_value* n
         // double's precision, and accumulating them would wrap.
         while (*s == '0')
             ++s;
-        const uint64_t part = ReadDigits(s, 19);
+        // At most 19 digits after the zeros never wrap: the double is zero just when they are.
+        double partReal;
+        ReadDigits(s, text_, end_, 19, partReal);
         const size_t used = static_cast<size_t>(s - fractionStart);
         while (IsDigit(*s))
             ++s;
@@ -442,7 +528,7 @@ const unsigned char* FirstPass::ReadNumber(const unsigned char* p, json_value* n
             FailLineChar(s, "Expected digit after `.`");
             return nullptr;
         }
-        if (part != 0) value += static_cast<double>(part) / PowerOfTen(used);
+        if (partReal != 0) value += partReal / PowerOfTen(used);
     }
     if (*s == 'e' || *s == 'E') {
         ++s;

@@ -33,10 +33,11 @@ template <typename Function> Function* NewHostTable(uint32_t count, Function ent
 
 template <typename Function, typename Link>
 void FillKind(SDK& sdk, Function*& table, uint32_t count, Function entry, std::vector<Link>& links,
-              bool (*addInfo)(SDK&)) {
+              std::vector<uint16_t*>& infos, bool (*addInfo)(SDK&)) {
     table = NewHostTable(count, entry);
     if (!table) return;
     links.reserve(count);
+    infos.reserve(count);
     for (uint32_t id = 0; id < count; ++id) {
         links.push_back(nullptr);
         addInfo(sdk);
@@ -56,11 +57,11 @@ void Build(SDK& sdk) {
     }
 
     FillKind(sdk, sdk.ActionFunctions, language["Actions"].Count(), &ActionEntry, sdk.ActionLinks,
-             &Kestrune::AddActionInfo);
+             sdk.ActionInfos, &Kestrune::AddActionInfo);
     FillKind(sdk, sdk.ConditionFunctions, language["Conditions"].Count(), &ConditionEntry,
-             sdk.ConditionLinks, &Kestrune::AddConditionInfo);
+             sdk.ConditionLinks, sdk.ConditionInfos, &Kestrune::AddConditionInfo);
     FillKind(sdk, sdk.ExpressionFunctions, language["Expressions"].Count(), &Expression,
-             sdk.ExpressionLinks, &Kestrune::AddExpressionInfo);
+             sdk.ExpressionLinks, sdk.ExpressionInfos, &Kestrune::AddExpressionInfo);
 
     Kestrune::BuildPropertyDefinitions(sdk);
     Kestrune::BuildEditorMenus(language);

@@ -63,7 +63,8 @@ const char* PropertyTypeName(uint32_t code) {
 int32_t PropertyTypeFromName(const char* name) {
     if (!name || name[0] == '!') return -1;
     for (size_t code = 1; code < kPropertyTypeCount; ++code)
-        if (EqualsNoCase(name, kTypes[code].name)) return static_cast<int32_t>(code);
+        if (FirstMatchesNoCase(name, kTypes[code].name) && EqualsNoCase(name, kTypes[code].name))
+            return static_cast<int32_t>(code);
     return -1;
 }
 

@@ -336,6 +336,10 @@ TEST(Utf, Utf8ToWideBufferNeverWritesPastItsCapacity) {
         {"pair that does not fit", "a\xF0\x9F\x98\x80", 3, u"a"},
         {"pair that fits", "a\xF0\x9F\x98\x80", 4, u"a\U0001F600"},
         {"only the terminator", "abc", 1, u""},
+        {"ASCII cut inside its run", "abcdef", 4, u"abc"},
+        {"ASCII run exactly filling", "abcd", 5, u"abcd"},
+        {"ASCII after a wide character, cut", "\xC3\xA9" "abcd", 4, u"\u00e9ab"},
+        {"ASCII between wide characters", "\xC3\xA9" "ab\xC3\xA9", 8, u"\u00e9ab\u00e9"},
         {"null source", nullptr, 4, u""},
     };
     for (const auto& c : cases) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace Kestrune;
 using namespace std::string_literals;
@@ -186,6 +187,39 @@ TEST(ReaderNumbers, LongDigitRunsKeepTheirValue) {
     ASSERT_NE(tiny.root, nullptr);
     EXPECT_EQ((*huge)["n"].u.dbl, std::numeric_limits<double>::infinity());
     EXPECT_EQ((*tiny)["n"].u.dbl, 0.0);
+}
+
+// A number reads the same whether many bytes lie around it or few: near the text's ends
+// digits are taken one by one, elsewhere a whole run at once. Every run length from 1
+// to 20 digits, in the integer part and the fraction, with leading zeros and signs.
+TEST(ReaderNumbers, DigitRunsReadTheSameWhereverTheyLie) {
+    const std::string digits = "98765432109876543210";
+    std::vector<std::string> texts = {"-65.613616999999977", "43.474709000000132",
+                                      "1.234567890123e-5", "0.000000000000001234567890123"};
+    for (size_t n = 1; n <= digits.size(); ++n) {
+        texts.push_back(digits.substr(0, n));
+        texts.push_back("-" + digits.substr(0, n));
+        texts.push_back("5." + digits.substr(0, n));
+        texts.push_back("-0.00" + digits.substr(0, n));
+        texts.push_back(digits.substr(0, n) + ".25e3");
+    }
+    const std::string room(20, ' ');
+    for (const std::string& text : texts) {
+        Parsed tight, roomy, first;
+        Parse("{\"n\":" + text + "}", tight);
+        Parse(room + "{\"n\":" + room + text + room + "}" + room, roomy);
+        Parse("{\"n\":" + text + room + "}", first);
+        ASSERT_NE(tight.root, nullptr) << text << ": " << tight.error;
+        ASSERT_NE(roomy.root, nullptr) << text << ": " << roomy.error;
+        ASSERT_NE(first.root, nullptr) << text << ": " << first.error;
+        const json_value& expected = (*tight)["n"];
+        for (const json_value* got : {&(*roomy)["n"], &(*first)["n"]}) {
+            EXPECT_EQ(got->type, expected.type) << text;
+            EXPECT_EQ(std::memcmp(&got->u, &expected.u, sizeof got->u.integer), 0) << text;
+        }
+        if (expected.type == json_integer && text.size() <= 19 && text[0] != '-')
+            EXPECT_EQ(static_cast<uint64_t>(expected.u.integer), std::stoull(text)) << text;
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -167,6 +167,21 @@ TEST_F(LanguageTest, EditorReadsTheSettingAgainAfterAFallback) {
     EXPECT_EQ(CurrentLanguageName, u"UK English");
 }
 
+// The editor's default choice is remembered per tree: a definition of the same shape
+// read after the first was freed is searched again, and its own block and name answer.
+TEST_F(LanguageTest, EditorChoosesAgainInALaterDefinition) {
+    const char kFrenchFirst[] = R"({"F": {"About": {"Name": "x"}}, "G": {"About": {"Name": "y"}}})";
+    const char kFrenchLater[] = R"({"F": {"About": {"Nome": "x"}}, "G": {"About": {"Name": "y"}}})";
+    LoadDefinition(kFrenchFirst);
+    EXPECT_EQ(&CurrentLanguage(), &Member("F"));
+    EXPECT_EQ(CurrentLanguageName, u"F");
+    sdk_.reset();
+    LoadDefinition(kFrenchLater);
+    EXPECT_EQ(&CurrentLanguage(), &Member("G"));
+    EXPECT_EQ(CurrentLanguageName, u"G");
+    EXPECT_EQ(&DefaultLanguageIndex(), &Member("G"));
+}
+
 TEST_F(LanguageTest, AskingBeforeTheFrameworkObjectExistsIsReported) {
     struct EarlyCase {
         RunModes mode;

@@ -117,7 +117,8 @@ class BenchExtension : public Extension {
 
 // The shipped definition with one more action of three integer parameters.
 bool BenchDefinition(std::string& definition) {
-    if (!ReadFile(KESTRUNE_SOURCE_DIR "/extensions/quillmoth/Quillmoth.json", definition)) return false;
+    if (!ReadFile(KESTRUNE_SOURCE_DIR "/extensions/quillmoth/Quillmoth.json", definition))
+        return false;
     const std::string last = "[[\"Time\", \"Operation Timeout\"]] }";
     const size_t at = definition.find(last);
     if (at == std::string::npos) return false;

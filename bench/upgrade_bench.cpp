@@ -3,12 +3,12 @@
 // creating the same objects fresh (BuildEditData without old data), in one run.
 // Goals: the upgrade within 3x of creation at 1,000 properties, and near-linear growth
 // (well under 100x from 100 to 1,000 properties).
-#include "framework/base/paths.h"
 #include "framework/base/module_state.h"
-#include "framework/definition/sdk.h"
-#include "framework/json/json.h"
+#include "framework/base/paths.h"
 #include "framework/definition/language.h"
 #include "framework/definition/language_testing.h"
+#include "framework/definition/sdk.h"
+#include "framework/json/json.h"
 #include "framework/properties/build_editdata.h"
 #include "framework/properties/property_definitions.h"
 #include "host/exports.h"

@@ -4,8 +4,8 @@
 #include "framework/ace/ace_type_names.h"
 #include "framework/base/ascii_text.h"
 #include "framework/base/diagnostics.h"
-#include "framework/definition/sdk.h"
 #include "framework/definition/language.h"
+#include "framework/definition/sdk.h"
 
 #include <cstdlib>
 #include <string>

@@ -7,8 +7,8 @@
 #include "framework/base/diagnostics.h"
 #include "framework/base/host_compat.h"
 #include "framework/base/module_state.h"
-#include "framework/definition/sdk.h"
 #include "framework/definition/language.h"
+#include "framework/definition/sdk.h"
 #include "host/exports.h"
 
 #include <new>

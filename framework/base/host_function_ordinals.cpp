@@ -2,7 +2,6 @@
 // named function, KESTRUNE_MMFS2_ORDINAL_<name>); a build without it names none.
 #include "framework/base/host_function_ordinals.h"
 
-
 namespace Kestrune {
 
 // Field order of HostFunctions.

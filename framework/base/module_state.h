@@ -21,13 +21,13 @@ namespace Kestrune {
 enum class RunModes : uint32_t { BuiltApp = 0, Quiet = 1, Editor = 2, RunFromEditor = 3 };
 
 extern Os::Module* ModuleHandle; // set by DllMain
-extern RunModes RunMode;      // set by Initialize
-extern uint32_t MainThreadID; // the thread that called Initialize
-extern Os::Window* MainWindow; // the host's main window, or null
+extern RunModes RunMode;         // set by Initialize
+extern uint32_t MainThreadID;    // the thread that called Initialize
+extern Os::Window* MainWindow;   // the host's main window, or null
 extern bool IsFusion25;
 extern bool IsWine;
-extern char16_t LanguageCode[3];            // "EN", "FR" or "JP"
-extern std::u16string CurrentLanguageName;  // "<default>" until a block is chosen
+extern char16_t LanguageCode[3];           // "EN", "FR" or "JP"
+extern std::u16string CurrentLanguageName; // "<default>" until a block is chosen
 
 // Who this module is. Each extension's build defines these once, in the code that
 // kestrune_add_extension generates from the extension's own CMake call; the framework

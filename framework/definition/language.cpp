@@ -5,9 +5,9 @@
 #include "framework/base/ascii_text.h"
 #include "framework/base/diagnostics.h"
 #include "framework/base/module_state.h"
-#include "framework/definition/sdk.h"
-#include "framework/definition/language_testing.h"
 #include "framework/base/settings.h"
+#include "framework/definition/language_testing.h"
+#include "framework/definition/sdk.h"
 
 #include <cstring>
 #include <new>

@@ -241,9 +241,8 @@ inline bool ShortDigitRun(const unsigned char* s, const unsigned char* begin,
     const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(tail, zero), tens),
                                           _mm_madd_epi16(_mm_unpackhi_epi8(tail, zero), tens));
     const __m128i fours = _mm_madd_epi16(pairs, _mm_set_epi16(1, 100, 1, 100, 1, 100, 1, 100));
-    const __m128i eights =
-        _mm_madd_epi16(_mm_packs_epi32(fours, fours),
-                       _mm_set_epi16(1, 10000, 1, 10000, 1, 10000, 1, 10000));
+    const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours),
+                                          _mm_set_epi16(1, 10000, 1, 10000, 1, 10000, 1, 10000));
     const uint32_t high = static_cast<uint32_t>(_mm_cvtsi128_si32(eights));
     const uint32_t low = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
     value = static_cast<uint64_t>(high) * 100000000u + low;

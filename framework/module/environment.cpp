@@ -1,8 +1,8 @@
 // Which host loaded the module, in which mode and which interface language.
-#include "framework/base/paths.h"
 #include "framework/module/environment.h"
 #include "framework/base/diagnostics.h"
 #include "framework/base/module_state.h"
+#include "framework/base/paths.h"
 #include "host/host_records.h"
 #include "platform/os.h"
 

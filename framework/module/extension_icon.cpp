@@ -30,8 +30,8 @@ void ImportIcon(Tarn::SDK& sdk, Host::SurfaceProto* proto, void* imageFilterServ
         const uint8_t depth = file ? host.ImageFileBitDepth(imageFilterService, file) : 0;
         if (depth <= 4)
             ErrorBox(u"Failed to load ext icon",
-                     u"%s's Icon.png uses a bit depth of %hhu, which is too small.",
-                     ExtensionName, depth);
+                     u"%s's Icon.png uses a bit depth of %hhu, which is too small.", ExtensionName,
+                     depth);
         else
             ErrorBox(u"Failed to load ext icon", u"%s's Icon.png failed to load.", ExtensionName);
     }

@@ -3,12 +3,12 @@
 #include "framework/module/module_entry.h"
 
 #include "framework/base/diagnostics.h"
-#include "framework/module/environment.h"
-#include "framework/module/sibling_files.h"
 #include "framework/base/module_state.h"
+#include "framework/definition/language.h"
 #include "framework/definition/sdk.h"
 #include "framework/json/json.h"
-#include "framework/definition/language.h"
+#include "framework/module/environment.h"
+#include "framework/module/sibling_files.h"
 #include "framework/properties/editdata_size.h"
 #include "framework/runtime/links.h"
 #include "framework/runtime/run_data_slot.h"
@@ -45,16 +45,15 @@ Tarn::SDK& TheSDK(Host::MainRecord* record, json_value* root) {
 char* LoadDefinition(size_t* length) {
     SiblingData found = LoadSiblingOrResource(u"json", kDefinitionResourceId);
     if (found.result == SiblingResult::NotFound) {
-        ErrorBox(u"Couldn't find JSON",
-                 u"JSON file for %s not found on disk or in MFX resources", ExtensionName);
+        ErrorBox(u"Couldn't find JSON", u"JSON file for %s not found on disk or in MFX resources",
+                 ExtensionName);
         return nullptr;
     }
     char* copy = found.size < SIZE_MAX ? static_cast<char*>(DefinitionCopyAllocator(found.size + 1))
                                        : nullptr;
     if (!copy) {
-        ErrorBox(u"Out of memory",
-                 u"JSON file for %s couldn't allocate %zu bytes while loading", ExtensionName,
-                 found.size + 1);
+        ErrorBox(u"Out of memory", u"JSON file for %s couldn't allocate %zu bytes while loading",
+                 ExtensionName, found.size + 1);
         ReleaseSiblingData(found);
         return nullptr;
     }
@@ -78,8 +77,8 @@ int32_t InitializeModule(Host::MainRecord* record, bool quiet) {
     std::free(text);
     if (!root) {
         error[sizeof error - 1] = '\0';
-        ErrorBox(u"Error parsing JSON", u"JSON file for %s couldn't be parsed:\n%s",
-                 ExtensionName, Utf8ToWide(error, std::strlen(error)));
+        ErrorBox(u"Error parsing JSON", u"JSON file for %s couldn't be parsed:\n%s", ExtensionName,
+                 Utf8ToWide(error, std::strlen(error)));
         return -1;
     }
 

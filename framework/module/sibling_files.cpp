@@ -1,9 +1,9 @@
 // The module's own files: a file beside the module or the host wins over the copy
 // embedded in the module's resources.
-#include "framework/base/diagnostics.h"
-#include "framework/base/paths.h"
 #include "framework/module/sibling_files.h"
+#include "framework/base/diagnostics.h"
 #include "framework/base/module_state.h"
+#include "framework/base/paths.h"
 #include "platform/os.h"
 
 #include <algorithm>

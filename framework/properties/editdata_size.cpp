@@ -3,8 +3,8 @@
 
 #include "framework/base/diagnostics.h"
 #include "framework/base/module_state.h"
-#include "framework/json/json.h"
 #include "framework/definition/language.h"
+#include "framework/json/json.h"
 #include "framework/properties/property_types.h"
 
 #include <cstring>

@@ -165,8 +165,8 @@ PreSmartPropertyReader::Step PreSmartPropertyReader::ReadNext(ReaderResult* resu
             if (result) result->kind = PassOn;
             return Step::Read;
         }
-        if (result) result->SetFound(length ? old + (readPos - length - 1) : nullptr, length,
-                                     nullptr, c);
+        if (result)
+            result->SetFound(length ? old + (readPos - length - 1) : nullptr, length, nullptr, c);
         return Step::Read;
     }
     case Width::Four:

@@ -5,8 +5,8 @@
 #include "framework/base/ascii_text.h"
 #include "framework/base/diagnostics.h"
 #include "framework/base/module_state.h"
-#include "framework/definition/sdk.h"
 #include "framework/definition/language.h"
+#include "framework/definition/sdk.h"
 #include "framework/properties/property_types.h"
 
 #include <cmath>
@@ -100,9 +100,7 @@ int32_t IntegerKey(const json_value& value, bool numbers) {
     return 0;
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 std::u16string WideText(const json_value& value) {
     return value.type == json_string ? Utf8ToWide(value.u.string.ptr, value.u.string.length)

@@ -16,10 +16,7 @@
 
 namespace Kestrune {
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 void SetPropertyData(Host::MainRecord* record, void*& edPtr, uint32_t index, const uint8_t* bytes,
                      uint32_t n) {

@@ -3,8 +3,8 @@
 
 #include "framework/base/diagnostics.h"
 #include "framework/base/module_state.h"
-#include "framework/properties/upgrade_testing.h"
 #include "framework/base/settings.h"
+#include "framework/properties/upgrade_testing.h"
 #include "host/host_records.h"
 
 namespace Kestrune {
@@ -94,7 +94,8 @@ void ReportUpgrade(const Host::MainRecord* record, uint32_t propertyCount,
             u"Successfully copied %u of %s object properties from ext version %lu to %i.\n\nAlso "
             u"set %zu %s to their default settings, namely:\n%s",
             propertyCount - (count < propertyCount ? count : propertyCount), objectName, oldVersion,
-            int32_t(ExtensionVersion), size_t(count), count == 1 ? u"property" : u"properties", ShownList(resetList));
+            int32_t(ExtensionVersion), size_t(count), count == 1 ? u"property" : u"properties",
+            ShownList(resetList));
 }
 
 } // namespace Kestrune

@@ -37,9 +37,7 @@ template <typename T> constexpr ExtensionClass ClassOf() {
         [](ExtensionBase* extension) { delete static_cast<T*>(extension); },
         [](ExtensionBase* extension) -> int32_t { return static_cast<T*>(extension)->Handle(); },
         [](ExtensionBase* extension) -> int32_t { return static_cast<T*>(extension)->Pause(); },
-        [](ExtensionBase* extension) -> int32_t {
-            return static_cast<T*>(extension)->Continue();
-        },
+        [](ExtensionBase* extension) -> int32_t { return static_cast<T*>(extension)->Continue(); },
     };
 }
 

@@ -161,7 +161,8 @@ void ShowUpdateBox(UpdateStatusKind kind, const std::u16string& message,
     case UpdateStatusKind::ReinstallNeeded:
         if (message.size() <= 3) return;
         if (url.empty())
-            InfoBox(u"Reinstall needed", u"Reinstalled needed for %s:\n%ls", ExtensionName, message);
+            InfoBox(u"Reinstall needed", u"Reinstalled needed for %s:\n%ls", ExtensionName,
+                    message);
         else
             AskToOpen(Named(u"Reinstall needed for ", u":\n") + message, Named(u"", u" error"),
                       kBoxYesNo | kBoxIconError, url);
@@ -180,8 +181,8 @@ void ShowLabelAndBox(UpdateStatusKind kind) {
         return;
     }
     if (Mmfs2_Width(icon) != kIconWidth) {
-        ErrorBox(u"Kestrune error",
-                 u"%s's icon width is not 32. Contact the extension developer.", ExtensionName);
+        ErrorBox(u"Kestrune error", u"%s's icon width is not 32. Contact the extension developer.",
+                 ExtensionName);
         return;
     }
     LabelFont font;
@@ -223,8 +224,7 @@ void ShowUpdateNotice() {
                  status.message);
         break;
     case UpdateStatusKind::SDKUpdate:
-        WarningBox(u"SDK update notice", u"SDK update for %s:\n%ls", ExtensionName,
-                   status.message);
+        WarningBox(u"SDK update notice", u"SDK update for %s:\n%ls", ExtensionName, status.message);
         break;
     case UpdateStatusKind::MajorUpdate:
     case UpdateStatusKind::MinorUpdate:

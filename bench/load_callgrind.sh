@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Where the editor's load of the module goes, in instructions under callgrind: one
 # load_bench --once (Initialize to Free, editor mode, embedded definition, update check
-# off), inclusive counts of Initialize and its main parts, then the module's own
+# off), inclusive counts of Initialize and its main steps, then the module's own
 # instructions from Initialize to Free: everything collected inside the two exports,
 # less the calls the module makes into the stand-in host (its image surfaces and PNG
 # decoding, Mmfs2_*) and into the simulated OS (Os::*), which the real DLL leaves to

@@ -34,7 +34,7 @@ PathView ModuleFolder(FolderMode mode);
 // The host executable's path, with the stdrt.exe redirection. Cached.
 PathView HostExecutablePath();
 
-// '\' or '/': Windows accepts either between path parts.
+// '\' or '/': Windows accepts either between path components.
 inline bool IsPathSeparator(char16_t c) {
     return c == u'\\' || c == u'/';
 }

@@ -19,7 +19,7 @@ std::u16string FolderOf(const std::u16string& path) {
     return path.substr(0, end);
 }
 
-// folder (ending in a separator) joined with a relative name whose leading "..\" parts
+// folder (ending in a separator) joined with a relative name whose leading "..\" steps
 // climb: the simulated OS compares paths as they are written.
 std::u16string Join(std::u16string folder, std::u16string name) {
     while (name.size() >= 3 && name[0] == u'.' && name[1] == u'.' && IsSeparator(name[2])) {

@@ -1,4 +1,4 @@
-// The parts of a Markdown page that its tests check: the fenced blocks with their info
+// The pieces of a Markdown page that its tests check: the fenced blocks with their info
 // strings, and the tables that follow a comment "<!-- checked: KIND -->". Shared by the
 // tests of the author's guide and the build step that compiles its C++ blocks.
 #pragma once

@@ -133,7 +133,7 @@ TEST(ReaderNumbers, DoublesFollowFractionAndExponent) {
 }
 
 // The exponent multiplies by 10^E (or 10^-E) as pow() gives it, table or not.
-// Integer parts of more than 19 digits build value x 10 + digit in doubles, digit by
+// Integer portions of more than 19 digits build value x 10 + digit in doubles, digit by
 // digit: each step rounds to 53 bits. Kept in x87 registers the steps round to 64 bits
 // and the last bit comes out otherwise; these are the values strict double arithmetic
 // gives (worked out step by step, each product and sum rounded to nearest even).

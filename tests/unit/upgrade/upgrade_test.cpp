@@ -20,9 +20,9 @@ Bytes HashField(const std::string& text) {
     return {uint8_t(h), uint8_t(h >> 8), uint8_t(h >> 16), uint8_t(h >> 24)};
 }
 
-Bytes Concat(std::initializer_list<Bytes> parts) {
+Bytes Concat(std::initializer_list<Bytes> pieces) {
     Bytes out;
-    for (const Bytes& p : parts)
+    for (const Bytes& p : pieces)
         out.insert(out.end(), p.begin(), p.end());
     return out;
 }

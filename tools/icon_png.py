@@ -7,6 +7,20 @@ import sys
 import zlib
 
 SIZE = 32
+# The editor's transparent colour: every icon's background, used nowhere inside a picture.
+BACKGROUND = (255, 0, 255)
+
+
+def blank():
+    """A SIZE x SIZE picture of the background colour, as rows of RGB triples."""
+    return [[BACKGROUND] * SIZE for _ in range(SIZE)]
+
+
+def fill(pixels, x0, y0, x1, y1, colour):
+    """Paints the rectangle from (x0, y0) to (x1, y1), both corners included."""
+    for y in range(y0, y1 + 1):
+        for x in range(x0, x1 + 1):
+            pixels[y][x] = colour
 
 
 def png(pixels):

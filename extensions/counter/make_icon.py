@@ -9,9 +9,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from icon_png import SIZE, write_icon  # noqa: E402
+from icon_png import blank, fill, write_icon  # noqa: E402
 
-BACKGROUND = (255, 0, 255)
 CASE = (70, 110, 170)
 CASE_EDGE = (30, 52, 90)
 SCREEN = (24, 30, 26)
@@ -27,12 +26,10 @@ DIGITS = {"1": "bc", "2": "abged"}
 
 
 def draw():
-    px = [[BACKGROUND] * SIZE for _ in range(SIZE)]
+    px = blank()
 
     def rect(x0, y0, x1, y1, colour):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                px[y][x] = colour
+        fill(px, x0, y0, x1, y1, colour)
 
     # The case with its push button on top, then the display.
     rect(13, 1, 18, 4, CASE_EDGE)

@@ -10,9 +10,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from icon_png import SIZE, write_icon  # noqa: E402
+from icon_png import SIZE, blank, fill, write_icon  # noqa: E402
 
-BACKGROUND = (255, 0, 255)
 BOARD = (150, 98, 52)
 BOARD_EDGE = (96, 60, 28)
 PAPER = (250, 248, 238)
@@ -26,12 +25,10 @@ BODY = (70, 48, 30)
 
 
 def draw():
-    px = [[BACKGROUND] * SIZE for _ in range(SIZE)]
+    px = blank()
 
     def rect(x0, y0, x1, y1, colour):
-        for y in range(y0, y1 + 1):
-            for x in range(x0, x1 + 1):
-                px[y][x] = colour
+        fill(px, x0, y0, x1, y1, colour)
 
     # Board with a darker rim, then the sheet of paper with ruled lines.
     rect(4, 3, 27, 30, BOARD_EDGE)

@@ -46,6 +46,21 @@ void FreeModule(ModuleExports& module, SimHost& host) {
     module.Unload();
 }
 
+bool LoadReport(ModuleExports& module, KestruneLoadReport& report) {
+    report = KestruneLoadReport{};
+    report.size = sizeof report;
+    const bool answered =
+        module.Kestrune_GetLoadReport && module.Kestrune_GetLoadReport(&report) == 0;
+    EXPECT_TRUE(answered) << "the module reports its load";
+    return answered;
+}
+
+std::string DefinitionFileRead(const KestruneLoadReport& report) {
+    const std::string path = Utf8(report.definitionPath);
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string SheetValue(ModuleExports& module, SimHost& host, void* edPtr,
                        const SimPropertyRow& row) {
     if (row.IsCheckbox())

@@ -31,6 +31,12 @@ bool LoadModule(ModuleExports& module, StagedModule& staged, SimHost& host,
 // Free, then the module unloaded; a failure when Free does not answer 0.
 void FreeModule(ModuleExports& module, SimHost& host);
 
+// What the loaded module reports of its load (Kestrune_GetLoadReport). False, with a test
+// failure, when it answers none.
+bool LoadReport(ModuleExports& module, KestruneLoadReport& report);
+// The file name of the definition the module read ("" for its embedded one).
+std::string DefinitionFileRead(const KestruneLoadReport& report);
+
 // What the sheet shows on a row: "checked" or "unchecked" for a check box, else the
 // value object GetPropValue answered, described and released ("<none>" for null).
 std::string SheetValue(ModuleExports& module, SimHost& host, void* edPtr,

@@ -21,9 +21,8 @@ void CounterEditorPhase(const fs::path& folder) {
     StagedModule staged;
     ASSERT_TRUE(LoadModule(module, staged, host, {UpdateCheckOff()}));
 
-    KestruneLoadReport report{};
-    report.size = sizeof report;
-    ASSERT_EQ(module.Kestrune_GetLoadReport(&report), 0);
+    KestruneLoadReport report;
+    ASSERT_TRUE(LoadReport(module, report));
     EXPECT_EQ(report.runMode, 2u) << "the editor";
     EXPECT_EQ(Utf8(report.definitionPath), "") << "the embedded definition";
 

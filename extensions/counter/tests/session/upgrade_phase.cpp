@@ -90,12 +90,10 @@ void CounterUpgradePhase(const fs::path& folder) {
     StagedModule staged;
     ASSERT_TRUE(
         LoadModule(module, staged, host, {{u"Counter.json", definition}, UpdateCheckOff()}));
-    KestruneLoadReport report{};
-    report.size = sizeof report;
-    ASSERT_EQ(module.Kestrune_GetLoadReport(&report), 0);
-    const std::string found = Utf8(report.definitionPath);
-    EXPECT_EQ(found.size() >= 13 ? found.substr(found.size() - 13) : found, "\\Counter.json")
-        << "the definition beside the module: " << found;
+    KestruneLoadReport report;
+    ASSERT_TRUE(LoadReport(module, report));
+    EXPECT_EQ(DefinitionFileRead(report), "Counter.json")
+        << "the definition beside the module: " << Utf8(report.definitionPath);
     Host::RunObjectInfo info{};
     ASSERT_EQ(module.GetRunObjectInfos(record, &info), 1);
     EXPECT_EQ(info.EditDataSize, 127) << "a new object of the newer definition";

@@ -50,9 +50,8 @@ void EditorPhase(const fs::path& folder) {
     ASSERT_TRUE(LoadModule(module, staged, host, {UpdateCheckOff()}));
 
     // What the module found: the editor, and the definition in its own resources.
-    KestruneLoadReport report{};
-    report.size = sizeof report;
-    ASSERT_EQ(module.Kestrune_GetLoadReport(&report), 0);
+    KestruneLoadReport report;
+    ASSERT_TRUE(LoadReport(module, report));
     EXPECT_EQ(report.runMode, 2u) << "the editor";
     EXPECT_EQ(Utf8(report.definitionPath), "") << "the embedded definition";
     EXPECT_EQ(module.GetInfos(8), 1u) << "a Unicode build";

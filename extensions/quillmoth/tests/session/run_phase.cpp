@@ -36,9 +36,8 @@ void RunPhase(const fs::path& folder) {
     ModuleExports module;
     StagedModule staged;
     ASSERT_TRUE(LoadModule(module, staged, host, {}));
-    KestruneLoadReport report{};
-    report.size = sizeof report;
-    ASSERT_EQ(module.Kestrune_GetLoadReport(&report), 0);
+    KestruneLoadReport report;
+    ASSERT_TRUE(LoadReport(module, report));
     EXPECT_EQ(report.runMode, 0u) << "a built application";
 
     Host::RunObjectInfo info{};

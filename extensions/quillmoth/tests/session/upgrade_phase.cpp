@@ -96,12 +96,10 @@ void UpgradePhase(const fs::path& folder) {
     StagedModule staged;
     ASSERT_TRUE(
         LoadModule(module, staged, host, {{u"Quillmoth.json", definition}, UpdateCheckOff()}));
-    KestruneLoadReport report{};
-    report.size = sizeof report;
-    ASSERT_EQ(module.Kestrune_GetLoadReport(&report), 0);
-    const std::string found = Utf8(report.definitionPath);
-    EXPECT_EQ(found.size() >= 15 ? found.substr(found.size() - 15) : found, "\\Quillmoth.json")
-        << "the definition beside the module: " << found;
+    KestruneLoadReport report;
+    ASSERT_TRUE(LoadReport(module, report));
+    EXPECT_EQ(DefinitionFileRead(report), "Quillmoth.json")
+        << "the definition beside the module: " << Utf8(report.definitionPath);
     Host::RunObjectInfo info{};
     ASSERT_EQ(module.GetRunObjectInfos(record, &info), 1);
     EXPECT_EQ(info.EditDataSize, 181) << "a new object of the newer definition";

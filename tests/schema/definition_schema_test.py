@@ -110,33 +110,7 @@ MISTAKES = [
 
 
 # Each usable property type with the keys it reads and a default it takes.
-EVERY_PROPERTY_TYPE = json.loads(r"""{"Identifier": "TEST", "UK English": {"About": {"Name": "T"},
- "Properties": [
-  {"Type": "Text", "Title": "Note", "DefaultState": "Hello"},
-  {"Type": "Folder", "Title": "F"},
-  {"Type": "Edit button", "Title": "Btn", "DefaultState": "Press"},
-  {"Type": "Editbox String", "Title": "S", "DefaultState": "x", "Case": "Upper", "Password": true, "MaxLength": 10},
-  {"Type": "Editbox Number", "Title": "N", "DefaultState": 3},
-  {"Type": "Combo Box", "Title": "C", "Items": ["a", "b"], "DefaultState": "b"},
-  {"Type": "Size", "Title": "Sz", "DefaultState": [10, 20], "PresetSizes": [[640, 480]]},
-  {"Type": "Color", "Title": "Col", "DefaultState": 255},
-  {"Type": "Checkbox", "Title": "Cb", "DefaultState": true},
-  {"Type": "Edit slider", "Title": "Sl", "DefaultState": 3, "Minimum": 0, "Maximum": 5},
-  {"Type": "FolderEnd"},
-  {"Type": "Edit direction", "Title": "Dir", "DefaultState": 8},
-  {"Type": "Group", "Title": "G"},
-  {"Type": "Editbox File", "Title": "File", "DefaultState": "a.txt"},
-  {"Type": "Editbox Image File", "Title": "Img", "DefaultState": ""},
-  {"Type": "Combo Box Button", "Title": "CBtn", "Items": ["x"], "DefaultState": "x"},
-  {"Type": "Editbox Float", "Title": "Fl", "DefaultState": 1.5},
-  {"Type": "Editbox String Multiline", "Title": "ML", "DefaultState": "a\nb", "MaxLength": 100},
-  {"Type": "Image List", "Title": "IL", "MaxNumImages": 4, "ImageSize": [32, 32], "AllowEmpty": true},
-  {"Type": "Combo Box Icons", "Title": "CI", "Items": ["i"], "DefaultState": "i"},
-  {"Type": "URL button", "Title": "Site"},
-  {"Type": "Editbox Folder", "Title": "Dirname", "DefaultState": "C:\\"},
-  {"Type": "Edit spin float", "Title": "SF", "DefaultState": 0.5, "CheckboxDefaultState": false}
- ]}}
-""")
+EVERY_PROPERTY_TYPE = load(os.path.join(SOURCE, "tests", "fixtures", "lint", "every_property_type.json"))
 
 
 def guide_blocks():

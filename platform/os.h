@@ -56,8 +56,12 @@ void DebugBreak();
 // Time
 // ---------------------------------------------------------------------------------
 
-// Milliseconds since the system started (GetTickCount64); never goes back.
+// Milliseconds since the system started (GetTickCount64); never goes back. A host
+// process that exports a function named kHostClockExport (uint64_t, no arguments, cdecl)
+// is asked instead, so that a test host decides when its time passes; Fusion exports none.
+// The simulated OS has its own clock, which moves only when a test moves it.
 uint64_t TickCountMs();
+constexpr const char* kHostClockExport = "KestruneHostClockMs";
 
 // ---------------------------------------------------------------------------------
 // Message boxes

@@ -4,6 +4,7 @@
 // evaluated; with one, its calls are made in order with their values (run_script.h).
 // Each answer is printed with the result flags the module set; a message box the module
 // shows is printed under the call that caused it.
+#include "simhost/host_clock.h"
 #include "simhost/run_host.h"
 #include "tools/mfxhost/boxes.h"
 #include "tools/mfxhost/editdata_file.h"
@@ -257,6 +258,7 @@ std::string DebugText(ModuleExports& m, Host::RunData* rd, int id) {
 int RunScript(Session& session, SimRun& run, const Host::RunObjectInfo& info, Host::RunData* rd) {
     ModuleExports& m = session.module;
     Host::MainRecord* record = session.host.Record();
+    uint64_t waited = 0;
     for (const ScriptLine& line : gScript) {
         const std::string at = PadLeft(std::to_string(line.line), 4) + "  ";
         const auto refuse = [&](const std::string& reason) {
@@ -311,6 +313,11 @@ int RunScript(Session& session, SimRun& run, const Host::RunObjectInfo& info, Ho
                                                : m.ContinueRunObject;
             if (!call) return refuse("the module does not export the " + line.verb + " call");
             Out(at + line.verb + " -> " + std::to_string(call(rd)) + "\n");
+        } else if (line.verb == "wait") {
+            SimHostPassTime(line.milliseconds);
+            waited += line.milliseconds;
+            Out(at + "wait " + std::to_string(line.milliseconds) + " -> " + std::to_string(waited) +
+                " ms waited in all\n");
         } else if (line.what == "tree") {
             const uint16_t* tree = m.GetDebugTree ? m.GetDebugTree(rd) : nullptr;
             std::vector<int> items;
@@ -496,8 +503,10 @@ extern const Command kCommand_run = {
     "  action ID [VALUE...]      condition ID [VALUE...]\n"
     "  expression ID [VALUE...]  handle | pause | continue\n"
     "  debug tree                debug item ID\n"
-    "  debug edit ID VALUE|cancel\n"
+    "  debug edit ID VALUE|cancel  wait MS\n"
     "  # a comment\n"
+    "wait MS lets MS milliseconds pass on the module's clock, which stands\n"
+    "still otherwise (the same on every run, on both builds).\n"
     "VALUE: 42, -7, 0x1F, 1.5, \"a text\" or a bare word, passed as the\n"
     "parameter's type asks; exit 2 at a line the module's tables cannot take",
     &PrepareRun, &RunSession};

@@ -1,6 +1,7 @@
 #include "tools/mfxhost/run_script.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 namespace Mfxhost {
@@ -65,6 +66,16 @@ bool Id(const ScriptValue& word, int& id) {
     return true;
 }
 
+bool Milliseconds(const ScriptValue& word, uint32_t& milliseconds) {
+    if (word.quoted || word.text.empty() || word.text[0] < '0' || word.text[0] > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(word.text.c_str(), &end, 10);
+    if (*end || errno || value > UINT32_MAX) return false;
+    milliseconds = uint32_t(value);
+    return true;
+}
+
 } // namespace
 
 bool ParseRunScript(const std::string& text, std::vector<ScriptLine>& lines, std::string& error) {
@@ -111,9 +122,13 @@ bool ParseRunScript(const std::string& text, std::vector<ScriptLine>& lines, std
             } else {
                 return fail("debug is followed by tree, item or edit, not \"" + line.what + "\"");
             }
+        } else if (line.verb == "wait") {
+            if (words.size() != 2 || !Milliseconds(words[1], line.milliseconds))
+                return fail("wait needs the milliseconds to let pass (0 to 4294967295)");
         } else {
             return fail("unknown call \"" + line.verb +
-                        "\" (action, condition, expression, handle, pause, continue, debug)");
+                        "\" (action, condition, expression, handle, pause, continue, debug, "
+                        "wait)");
         }
         lines.push_back(line);
     }

@@ -9,11 +9,14 @@
 //   debug item ID              one item's text
 //   debug edit ID VALUE        edit an item as the user would in the host's dialog
 //   debug edit ID cancel       ... and cancel the dialog
+//   wait MS                    let MS milliseconds pass on the module's clock (nothing
+//                              else is called: add handle lines for the frames between)
 //
 // A VALUE is a number (42, -7, 0x1F, 1.5) or a text ("quoted", with \" \\ \n, or one bare
 // word); the entry's parameter type decides how the host passes it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,9 +29,10 @@ struct ScriptValue {
 
 struct ScriptLine {
     int line = 0;
-    std::string verb; // action, condition, expression, handle, pause, continue, debug
+    std::string verb; // action, condition, expression, handle, pause, continue, debug, wait
     std::string what; // debug: tree, item or edit
     int id = -1;
+    uint32_t milliseconds = 0; // wait
     std::vector<ScriptValue> values;
 };
 

@@ -91,6 +91,11 @@ TEST_F(RunScript, LinesTheTablesCannotTakeAreRefusedAtTheirLine) {
         {"expression 1\n", "1: expression 1 takes 1 parameter, 0 given"},
         {"\ncondition 0 many\n", "2: parameter 1 is a number (Integer (22)), not many"},
         {"expression 1 \"1.5\"\n", "1: parameter 1 is a float, not \"1.5\""},
+        {"wait\n", "1: wait needs the milliseconds to let pass (0 to 4294967295)"},
+        {"wait -5\n", "1: wait needs the milliseconds to let pass (0 to 4294967295)"},
+        {"wait 4294967296\n", "1: wait needs the milliseconds to let pass (0 to 4294967295)"},
+        {"wait 1.5\n", "1: wait needs the milliseconds to let pass (0 to 4294967295)"},
+        {"wait 10 20\n", "1: wait needs the milliseconds to let pass (0 to 4294967295)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -172,6 +172,19 @@ const json_value& CurrentLanguage() {
     return chosen;
 }
 
+const json_value* LanguageBlockInTitleOrder(uint32_t k) {
+    const json_value& current = CurrentLanguage();
+    if (k == 0) return current.type == json_object ? &current : nullptr;
+    const json_value* root = Tarn::SDKPointer ? Tarn::SDKPointer->Json : nullptr;
+    const uint32_t count = MemberCount(root);
+    for (uint32_t i = 0; i < count; ++i) {
+        const json_value* block = root->u.object.values[i].value;
+        if (!block || block->type != json_object || block == &current) continue;
+        if (--k == 0) return block;
+    }
+    return nullptr;
+}
+
 void ResetLanguageCache() {
     cachedLanguage = &json_none_value;
     chosenKnown = false;

@@ -62,6 +62,12 @@ const json_value& CurrentProperties() {
     return CurrentLanguage()["Properties"];
 }
 
+const json_value* PropertyInLanguageBlock(uint32_t k, uint32_t index) {
+    const json_value* block = LanguageBlockInTitleOrder(k);
+    if (!block) return nullptr;
+    return &(*block)["Properties"][static_cast<int32_t>(index)];
+}
+
 uint32_t CurrentPropertyCount() {
     const json_value& properties = CurrentProperties();
     return properties.type == json_array ? properties.Count() : 0;

@@ -69,6 +69,11 @@ void FreePropertyDefinitions(Tarn::SDK& sdk);
 const json_value& CurrentProperties();
 // Its element count; 0 when it is not an array.
 uint32_t CurrentPropertyCount();
+// The element at a JSON index of the "Properties" of language block k, in the order of
+// LanguageBlockInTitleOrder (k = 0 the language in use): json_none_value when that block
+// has no such element, null when there is no block k. The blocks keep their properties in
+// the same order, so one index names the same property in each.
+const json_value* PropertyInLanguageBlock(uint32_t k, uint32_t index);
 
 // The type code of the element at a JSON index as readers and the EDITDATA writer use it:
 // the code of its "Type"; 3 for FolderEnd; 18 (Custom) for any "Custom..." type; 0 for an

@@ -43,6 +43,8 @@ bool SameTitle(const char* a, size_t aLength, const char* b, size_t bLength) {
     return true;
 }
 
+constexpr uint32_t kComboKind = 1003;
+
 // What a stored value is, so that an entry saved under another type of the same kind
 // (Edit spin for Editbox Number) still reads; every other code is a kind of its own.
 uint32_t ValueKind(uint32_t code) {
@@ -66,7 +68,7 @@ uint32_t ValueKind(uint32_t code) {
     case Kestrune::kPropComboBox:
     case Kestrune::kPropComboBoxButton:
     case Kestrune::kPropComboBoxIcons:
-        return 1003;
+        return kComboKind;
     default:
         return code;
     }
@@ -101,6 +103,20 @@ int32_t ItemIndex(const json_value& element, const char* text, uint32_t length) 
             return static_cast<int32_t>(k);
     }
     return -1;
+}
+
+// The position of a saved combo item among the element's "Items"; an item saved under
+// another language block is that block's text, found at the same position in its own
+// "Items" (the blocks list them in the same order). -1 when no block lists it.
+int32_t SavedItem(const json_value& element, uint32_t index, const uint8_t* value, uint32_t size) {
+    const char* text = reinterpret_cast<const char*>(value);
+    int32_t item = ItemIndex(element, text, size);
+    for (uint32_t k = 1; item < 0; ++k) {
+        const json_value* other = Kestrune::PropertyInLanguageBlock(k, index);
+        if (!other) break;
+        item = ItemIndex(*other, text, size);
+    }
+    return item >= 0 && uint32_t(item) < element["Items"].Count() ? item : -1;
 }
 
 // A value in its stored form (Want::Checked has none). False when it cannot give one.
@@ -166,6 +182,71 @@ Answer Default(const json_value& properties, uint32_t index, Want want, std::u16
     return Answer();
 }
 
+// Whether the block's chain of entries can be trusted: all propCount entries lie whole
+// inside the data, one after another, and end where the block's totalSizeBytes says. An
+// entry that undercounts its size passes every bounds check of its own, while the bytes of
+// its value pass for the entries after it: only the whole chain against the block's count
+// and size shows it.
+struct ChainCheck {
+    enum Kind { Holds, EndsEarly, EndsElsewhere } kind = Holds;
+    uint32_t offset = 0;   // where the walk stopped
+    uint32_t position = 0; // entries walked
+};
+
+ChainCheck CheckChain(EditDataView view, const Properties::BlockHead& head) {
+    ChainCheck check;
+    check.offset = Properties::FirstEntry(view, Kestrune::kPropertiesBlockOffset);
+    Properties::Entry entry;
+    for (; check.position < head.propCount; ++check.position) {
+        if (!Properties::ReadEntry(view, check.offset, &entry)) {
+            check.kind = ChainCheck::EndsEarly;
+            return check;
+        }
+        check.offset += entry.entrySize; // the entry lies inside the view: no wrap
+    }
+    if (check.offset != head.totalSizeBytes) check.kind = ChainCheck::EndsElsewhere;
+    return check;
+}
+
+// The stored position of the first entry whose title is title (ASCII letter case ignored;
+// titles are stored cut to what the entry holds), or -1. The chain has been checked.
+int32_t PositionOfTitle(EditDataView view, const Properties::BlockHead& head,
+                        const json_value& title) {
+    if (title.type != Kestrune::json_string) return -1;
+    const uint32_t length = Properties::StoredTitleLength(title.u.string.length);
+    uint32_t offset = Properties::FirstEntry(view, Kestrune::kPropertiesBlockOffset);
+    Properties::Entry entry;
+    for (uint32_t position = 0; position < head.propCount; ++position) {
+        if (!Properties::ReadEntry(view, offset, &entry)) return -1;
+        if (SameTitle(reinterpret_cast<const char*>(view.data + entry.TitleOffset()),
+                      entry.titleLength, title.u.string.ptr, length))
+            return static_cast<int32_t>(position);
+        offset += entry.entrySize;
+    }
+    return -1;
+}
+
+// The stored position of the property at JSON index: by its title in the language in use,
+// then by its title in each other language block (the same index there), since an object
+// keeps the titles of the block its editor used. A row the builder saves without a title
+// (Text, Folder, Edit button, Group) is found at its own position.
+int32_t StoredPosition(EditDataView view, const Properties::BlockHead& head,
+                       const json_value& element, uint32_t index, uint16_t code) {
+    const Kestrune::PropertyTypeInfo* info = Kestrune::PropertyTypeInfoOf(code);
+    if (info && !info->hasTitle) return index < head.propCount ? static_cast<int32_t>(index) : -1;
+    const int32_t own = PositionOfTitle(view, head, element["Title"]);
+    if (own >= 0) return own;
+    for (uint32_t k = 1;; ++k) {
+        const json_value* other = Kestrune::PropertyInLanguageBlock(k, index);
+        if (!other) return -1;
+        const json_value& title = (*other)["Title"];
+        // An empty title would match every title-less row.
+        if (title.type != Kestrune::json_string || title.u.string.length == 0) continue;
+        const int32_t position = PositionOfTitle(view, head, title);
+        if (position >= 0) return position;
+    }
+}
+
 Answer Read(const void* edPtr, const char* title, Want want) {
     if (!title) title = "";
     const size_t titleLength = std::strlen(title);
@@ -220,25 +301,23 @@ Answer Read(const void* edPtr, const char* title, Want want) {
         return fallback(u"SavedProperties: no property block within the saved %u bytes to read "
                         u"\"%hs\" from; %s.\n",
                         view.size, title);
+    const ChainCheck chain = CheckChain(view, head);
+    const uint32_t entries = head.propCount;
+    if (chain.kind == ChainCheck::EndsEarly)
+        return fallback(u"SavedProperties: the block's entries end (at byte %u of %u) after %u "
+                        u"of its %u, so \"%hs\" is not read; %s.\n",
+                        chain.offset, view.size, chain.position, entries, title);
+    if (chain.kind == ChainCheck::EndsElsewhere)
+        return fallback(u"SavedProperties: the block's %u entries end at byte %u, where its "
+                        u"size says %u, so \"%hs\" is not read; %s.\n",
+                        entries, chain.offset, head.totalSizeBytes, title);
 
-    // The saved entry of the title: titles are saved cut to what the entry can hold.
-    const json_value& name = (*element)["Title"];
-    const uint32_t savedLength = Properties::StoredTitleLength(name.u.string.length);
-    uint32_t offset = Properties::FirstEntry(view, Kestrune::kPropertiesBlockOffset);
-    uint32_t position = 0;
+    const int32_t position = StoredPosition(view, head, *element, index, code);
+    if (position < 0)
+        return fallback(u"SavedProperties: \"%hs\" is not saved in this object; %s.\n", title);
     Properties::Entry entry;
-    for (;; ++position) {
-        if (position == head.propCount)
-            return fallback(u"SavedProperties: \"%hs\" is not saved in this object; %s.\n", title);
-        if (!Properties::ReadEntry(view, offset, &entry))
-            return fallback(u"SavedProperties: the saved entries end (at byte %u of %u) before "
-                            u"\"%hs\" is found; %s.\n",
-                            offset, view.size, title);
-        if (SameTitle(reinterpret_cast<const char*>(view.data + entry.TitleOffset()),
-                      entry.titleLength, name.u.string.ptr, savedLength))
-            break;
-        offset += entry.entrySize; // the entry lies inside the view: no wrap
-    }
+    Properties::EntryAtIndex(view, Kestrune::kPropertiesBlockOffset,
+                             static_cast<uint32_t>(position), &entry); // the chain holds
     if (ValueKind(entry.typeId) != ValueKind(code))
         return fallback(u"SavedProperties: \"%hs\" is saved as type %u, the definition's is %u; "
                         u"%s.\n",
@@ -246,21 +325,30 @@ Answer Read(const void* edPtr, const char* title, Want want) {
 
     Answer answer;
     if (want == Want::Checked) {
-        if (!Properties::ReadCheckboxBit(view, Kestrune::kPropertiesBlockOffset, position,
-                                         &answer.checked))
+        if (!Properties::ReadCheckboxBit(view, Kestrune::kPropertiesBlockOffset,
+                                         static_cast<uint32_t>(position), &answer.checked))
             return fallback(u"SavedProperties: the check box of \"%hs\" is not readable; %s.\n",
                             title);
         return answer;
     }
-    if (!Decode(want, *element, view.data + entry.ValueOffset(), entry.ValueSize(), &answer)) {
-        if (want == Want::ComboIndex)
+    const uint8_t* value = view.data + entry.ValueOffset();
+    if (ValueKind(code) == kComboKind) {
+        const int32_t item = SavedItem(*element, index, value, entry.ValueSize());
+        // An item not in "Items" is no choice, for Text as for ComboIndex.
+        if (item < 0)
             return fallback(u"SavedProperties: the saved item of \"%hs\" is not one of its "
                             u"Items; %s.\n",
                             title);
+        if (want == Want::ComboIndex)
+            answer.integer = item;
+        else
+            answer.text = Kestrune::WideText((*element)["Items"][item]);
+        return answer;
+    }
+    if (!Decode(want, *element, value, entry.ValueSize(), &answer))
         return fallback(u"SavedProperties: the saved value of \"%hs\" is shorter than its type; "
                         u"%s.\n",
                         title);
-    }
     return answer;
 }
 

@@ -10,19 +10,22 @@
 //     }
 //
 // A property is named by its "Title" in the definition (the language in use; ASCII
-// letter case ignored) and found among the saved entries by that title, so the reads
-// hold wherever the property stands. Every read is bounded by the EDITDATA's
+// letter case ignored) and found among the saved entries by that title, or by its title in
+// any other language block of the definition (the property at the same position there:
+// the object keeps the titles of the block its editor used), so the reads hold wherever the
+// property stands. A row saved without a title (Text, Folder, Edit button, Group with a
+// check box) is found at its own position. Every read is bounded by the EDITDATA's
 // extSizeBytes; nothing is read past it and nothing is ever written.
 //
-// No read fails: when the property is not saved in this object, is saved as another
-// type, or cannot be read (a null edPtr, no property block, entries cut short by
-// extSizeBytes, a value shorter than its type, a combo item not in "Items"), the read
-// answers the definition's "DefaultState" for that title ("CheckboxDefaultState" for
-// the check box of a property of another type), as a new object would have it, and
-// writes one log line saying why. Where the definition gives no usable default, and
-// for a title the definition does not have or a read that does not fit the property's
-// type (Integer on a text), the answer is 0, 0.0, an empty text, false or item 0, again
-// with a log line. No box is shown and no exception leaves.
+// No read fails: when the property is not saved in this object, is saved as another type,
+// or cannot be read (a null edPtr, no property block, entries that do not add up to the
+// block's propCount and totalSizeBytes, a value shorter than its type, a combo item that no
+// block's "Items" lists), the read answers the definition's "DefaultState" for that title
+// ("CheckboxDefaultState" for the check box of a property of another type), as a new object
+// would have it, and writes one log line saying why. Where the definition gives no usable
+// default, and for a title the definition does not have or a read that does not fit the
+// property's type (Integer on a text), the answer is 0, 0.0, an empty text, false or item
+// 0, again with a log line. No box is shown and no exception leaves.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +45,7 @@ class SavedProperties {
     // "Editbox Float", "Edit spin float".
     float Float(const char* title) const;
     // The text types ("Editbox String" and the others, "URL button"), and the chosen
-    // item's text of a combo list.
+    // item's text of a combo list (as "Items" of the language in use writes it).
     std::u16string Text(const char* title) const;
     // A checkbox property's state (or a property's check box: "CheckboxDefaultState").
     bool Checked(const char* title) const;

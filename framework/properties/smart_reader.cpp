@@ -59,6 +59,33 @@ bool FitsType(const uint8_t* value, uint32_t size, uint32_t newType) {
     return size <= kEditDataMaxValueBytes;
 }
 
+// The position of a combo item's text among an element's "Items", or -1.
+int32_t ItemPosition(const json_value& element, const uint8_t* text, uint32_t length) {
+    const json_value& items = element["Items"];
+    for (uint32_t k = 0; k < items.Count() && items.type == json_array; ++k) {
+        const json_value& item = *items.u.array.values[k];
+        if (item.type == json_string && item.u.string.length == length &&
+            (length == 0 || std::memcmp(item.u.string.ptr, text, length) == 0))
+            return int32_t(k);
+    }
+    return -1;
+}
+
+// The item of the language in use that a stored combo text stands for: itself when listed,
+// else the item at the position another language block lists it at. Null when no block
+// lists it (the text is then kept as it is).
+const json_value* ItemInUse(const json_value& element, uint32_t index, const uint8_t* text,
+                            uint32_t length) {
+    int32_t position = ItemPosition(element, text, length);
+    for (uint32_t k = 1; position < 0; ++k) {
+        const json_value* other = PropertyInLanguageBlock(k, index);
+        if (!other) return nullptr;
+        position = ItemPosition(*other, text, length);
+    }
+    const json_value& item = element["Items"][position];
+    return item.type == json_string ? &item : nullptr;
+}
+
 } // namespace
 
 SmartPropertyReader& TheSmartPropertyReader() {
@@ -144,22 +171,29 @@ int32_t SmartPropertyReader::Find(const char* title, uint32_t titleLength, uint3
     return -1;
 }
 
+int32_t SmartPropertyReader::FindByTitles(const json_value& element, uint32_t newType,
+                                          bool inUse) const {
+    for (const char* key : {"OldTitle", "Title"}) {
+        const json_value& item = element[key];
+        // Titles are stored cut to what titleLength holds; compare what was stored.
+        const uint32_t length =
+            StoredTitleLength(item.type == json_string ? item.u.string.length : 0);
+        // An empty title of another block would match every title-less row; the language
+        // in use matches its own, as it always has.
+        if (length == 0 && !(inUse && key[0] == 'T')) continue;
+        const int32_t k = Find(AsText(item), length, newType);
+        if (k >= 0) return k;
+    }
+    return -1;
+}
+
 void SmartPropertyReader::ReadProperty(uint32_t index, ReaderResult& result) {
     if (!context) {
         result.kind = Excluded;
         return;
     }
     const json_value& p = (*context->jsonProperties)[static_cast<int32_t>(index)];
-    const json_value& titleItem = p["Title"];
-    const json_value& oldTitleItem = p["OldTitle"];
-    const char* title = AsText(titleItem);
-    // Titles are stored cut to what titleLength holds; compare what was stored.
-    const uint32_t titleLength =
-        StoredTitleLength(titleItem.type == json_string ? titleItem.u.string.length : 0);
-    const char* oldTitle = AsText(oldTitleItem);
-    const uint32_t oldTitleLength =
-        StoredTitleLength(oldTitleItem.type == json_string ? oldTitleItem.u.string.length : 0);
-
+    const char* title = AsText(p["Title"]);
     const uint32_t newType = PropertyTypeCodeOf(p);
     if (newType == kPropStartItem) {
         result.SetError(u"SmartPropertyReader: failed to read Data for property %zu. Type ID in "
@@ -168,24 +202,23 @@ void SmartPropertyReader::ReadProperty(uint32_t index, ReaderResult& result) {
         return;
     }
 
+    // By "OldTitle", then "Title", in the language in use; then the same in each other
+    // language block (the property at the same index there): an object saved in an editor
+    // that used another block keeps that block's titles.
     int32_t k = -1;
-    if (oldTitleLength) {
-        k = Find(oldTitle, oldTitleLength, newType);
+    for (uint32_t block = 0; k < 0; ++block) {
+        const json_value* q = block == 0 ? &p : PropertyInLanguageBlock(block, index);
+        if (!q) break;
+        k = FindByTitles(*q, newType, block == 0);
         if (k >= 0)
-            TraceLine(u"SmartPropertyReader: found property %zu %hs by old name %hs, at index "
-                      u"%zu.\n",
-                      size_t(index), title, oldTitle, size_t(k));
-    }
-    if (k < 0) {
-        k = Find(title, titleLength, newType);
-        if (k >= 0)
-            TraceLine(u"SmartPropertyReader: found property %zu, name %hs at index %zu.\n",
-                      size_t(index), title, size_t(k));
+            TraceLine(u"SmartPropertyReader: found property %zu, name %hs at index %zu (language "
+                      u"block %u).\n",
+                      size_t(index), title, size_t(k), block);
     }
     if (k < 0) {
         TraceLine(u"SmartPropertyReader: property ID %zu couldn't be found by title \"%hs\" or "
-                  u"old title \"%hs\". Passing it on for reset.\n",
-                  size_t(index), title, oldTitle);
+                  u"old title \"%hs\" in any language block. Passing it on for reset.\n",
+                  size_t(index), title, AsText(p["OldTitle"]));
         result.kind = PassOn;
         return;
     }
@@ -220,6 +253,15 @@ void SmartPropertyReader::ReadProperty(uint32_t index, ReaderResult& result) {
         StoreU32(floatSlot, bits);
         result.SetFound(floatSlot, 4, nullptr, c);
         return;
+    }
+    if (InFamily(newType, ConversionFamily::ComboBox)) {
+        // An item saved under another language block becomes the item at the same position
+        // in the language in use.
+        if (const json_value* item = ItemInUse(p, index, value, size)) {
+            result.SetFound(item->u.string.length ? item->u.string.ptr : nullptr,
+                            item->u.string.length, nullptr, c);
+            return;
+        }
     }
     result.SetFound(size ? value : nullptr, size, nullptr, c);
 }

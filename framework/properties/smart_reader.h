@@ -1,6 +1,7 @@
 // SmartPropertyReader: an existing Kestrune::Properties block. Finds each property's old
-// entry by its "OldTitle", then by its "Title" (ASCII case ignored) among entries whose
-// stored type converts to the new one, so properties may be reordered, renamed, added or
+// entry by its "OldTitle", then by its "Title" (ASCII case ignored), in the language in
+// use and then in each other language block, among entries whose stored type converts to
+// the new one, so properties may be reordered, renamed, added or
 // removed; checkbox states not given with a value are read by position.
 #pragma once
 
@@ -23,6 +24,9 @@ class SmartPropertyReader final : public PropertyReader {
     // The stored position of the first entry titled title whose type converts to newType,
     // or -1.
     int32_t Find(const char* title, uint32_t titleLength, uint32_t newType) const;
+    // The same for an element's "OldTitle", then its "Title"; inUse: the element is of the
+    // language in use, whose empty "Title" still matches.
+    int32_t FindByTitles(const json_value& element, uint32_t newType, bool inUse) const;
 
     UpgradeContext* context = nullptr;
     // Every entry of the old block, checked to lie whole inside the old EDITDATA.

@@ -1,7 +1,7 @@
 // Typed reads of saved properties by title, on EDITDATA written by hand: values that are
 // there, and each way of falling back to the definition's default (not saved, saved as
 // another type, cut short by extSizeBytes, no block, no edPtr), with the log line that
-// says why.
+// says why. The table both readers run is saved_property_cases_test.cpp.
 #include "framework/base/diagnostics.h"
 #include "framework/base/module_state.h"
 #include "framework/properties/saved_properties.h"
@@ -201,7 +201,7 @@ std::string Because(const std::string& reason, const std::string& answer = kDefa
 
 TEST_F(SavedPropertiesTest, EachReadAnswersTheSavedValueOrTheDefaultAndSaysWhy) {
     const std::string notSaved = " is not saved in this object";
-    const std::string cut = "the saved entries end (at byte 85 of 90) before ";
+    const std::string cut = "the block's entries end (at byte 85 of 90) after 3 of its 7, so ";
     const Case cases[] = {
         // Present: every type, titles in any letter case.
         {kAllSaved, kInteger, "Start", "42", ""},
@@ -234,11 +234,12 @@ TEST_F(SavedPropertiesTest, EachReadAnswersTheSavedValueOrTheDefaultAndSaysWhy) 
         {kOtherType, kInteger, "Limit", "0",
          Because("the saved value of \"Limit\" is shorter than its type",
                  "it answers 0, the definition giving no usable default")},
-        // Bounded by extSizeBytes: what lies before the cut still reads.
-        {kCut, kInteger, "Start", "42", ""},
-        {kCut, kText, "Label", "hello", ""},
-        {kCut, kFloat, "Step", "0.5", Because(cut + "\"Step\" is found")},
-        {kCut, kComboIndex, "Mode", "1", Because(cut + "\"Mode\" is found")},
+        // Bounded by extSizeBytes: entries cut short leave the whole chain in doubt, so even
+        // what lies before the cut answers its default.
+        {kCut, kInteger, "Start", "5", Because(cut + "\"Start\" is not read")},
+        {kCut, kText, "Label", "COUNT", Because(cut + "\"Label\" is not read")},
+        {kCut, kFloat, "Step", "0.5", Because(cut + "\"Step\" is not read")},
+        {kCut, kComboIndex, "Mode", "1", Because(cut + "\"Mode\" is not read")},
         {kHeadOnly, kInteger, "Start", "5",
          Because("no property block within the saved 30 bytes to read \"Start\" from")},
         {kNoMagic, kChecked, "Wrap", "true",

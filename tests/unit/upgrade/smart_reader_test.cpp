@@ -1,6 +1,6 @@
 // The smart reader on an old Kestrune::Properties block written by hand: matching by
-// "OldTitle" and "Title" (case ignored), type conversion rules, duplicates, checkbox bits
-// by stored position, and blocks whose sizes lie.
+// "OldTitle" and "Title" (case ignored) in any language block, type conversion rules,
+// duplicates, checkbox bits by stored position, and blocks whose sizes lie.
 #include "framework/properties/smart_reader.h"
 #include "tests/unit/upgrade/upgrade_fixture.h"
 
@@ -171,6 +171,52 @@ TEST_F(SmartReader, AHugePropCountCannotReadCheckboxBitsBeyondTheBlock) {
     old[33] = 0x00;
     EXPECT_EQ(Init(old).kind, kError);
     EXPECT_EQ(Checkbox(0).kind, kPassOn);
+}
+
+// An object saved in an editor that used the definition's other block keeps that block's
+// titles; a build whose editor uses the default block finds them at the same index there.
+TEST_F(SmartReader, FindsATitleOfAnotherLanguageBlockAtTheSameIndex) {
+    ASSERT_TRUE(TestSupport::InstallDefinition(sdk_, R"json({
+      "Identifier": "QMTH",
+      "UK English": {"About": {"Name": "Q"}, "Properties": [
+        {"Type": "Editbox Number", "Title": "Amount", "OldTitle": "Total", "DefaultState": 1},
+        {"Type": "Editbox String", "Title": "Caption", "DefaultState": ""},
+        {"Type": "Edit spin", "Title": "Speed", "DefaultState": 3},
+        {"Type": "Checkbox", "Title": "On", "DefaultState": false}]},
+      "Deutsch": {"About": {"Name": "Q"}, "Properties": [
+        {"Type": "Editbox Number", "Title": "Zahl", "OldTitle": "Count", "DefaultState": 1},
+        {"Type": "Editbox String", "Title": "Label", "DefaultState": ""},
+        {"Type": "Edit spin", "Title": "Tempo", "OldTitle": "Old Speed", "DefaultState": 3},
+        {"Type": "Checkbox", "Title": "", "DefaultState": false}]}
+    })json"));
+    Kestrune::BuildPropertyDefinitions();
+    ASSERT_EQ(Init(kOld).kind, kFound);
+    EXPECT_EQ(Read(0), (Answer{kFound, "05 00 00 00", 1})); // the other block's "OldTitle"
+    EXPECT_EQ(Read(1), (Answer{kFound, "68 69", 0}));       // its "Title"
+    EXPECT_EQ(Read(2), (Answer{kFound, "09 00 00 00", 0}));
+    EXPECT_EQ(Read(3).kind, kPassOn); // an empty title elsewhere matches nothing
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// Combo items are texts of their block too: one saved under another block becomes the item
+// at the same position in the language in use; one no block lists stays as it was.
+TEST_F(SmartReader, TakesAComboItemOfAnotherLanguageBlockAtItsPosition) {
+    ASSERT_TRUE(TestSupport::InstallDefinition(sdk_, R"json({
+      "UK English": {"About": {"Name": "Q"}, "Properties": [
+        {"Type": "Combo Box", "Title": "Mode", "Items": ["Up", "Down", "Both"]},
+        {"Type": "Combo Box", "Title": "Kind", "Items": ["Round", "Square"]}]},
+      "Deutsch": {"About": {"Name": "Q"}, "Properties": [
+        {"Type": "Combo Box", "Title": "Modus", "Items": ["Hoch", "Runter", "Beide"]},
+        {"Type": "Combo Box", "Title": "Art", "Items": ["Rund", "Eckig"]}]}
+    })json"));
+    Kestrune::BuildPropertyDefinitions();
+    TestEditData::Block old;
+    old.version = 1;
+    old.entries = {{7, "Modus", TestEditData::Text("Beide")},
+                   {7, "Art", TestEditData::Text("Oval")}};
+    ASSERT_EQ(Init(old.Build()).kind, kFound);
+    EXPECT_EQ(Read(0), (Answer{kFound, Hex(std::string("Both").data(), 4), 0}));
+    EXPECT_EQ(Read(1), (Answer{kFound, Hex(std::string("Oval").data(), 4), 0}));
 }
 
 } // namespace

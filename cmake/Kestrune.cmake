@@ -15,6 +15,9 @@
 #                                 from the cache variables; see cmake/module_settings.cmake)
 #     [HOST_TOOL <name>]          Linux: the command-line host built with it
 #                                 (default mfxhost-<Name>)
+#     [HTML5 <files...>]          the extension's JavaScript for the HTML5 runtime: makes
+#                                 <Name>.js (below)
+#     [HTML5_CLASS <class>]       the class those files define (default <Name>)
 #     [UNIT_TESTS <files...>]     Linux: GoogleTest sources run on the linked extension
 #     [WINE_TESTS <files...>])    Windows: GoogleTest sources run under Wine on <Name>.mfx
 #                                 (both get the session helpers, tests/support/session/, and
@@ -30,11 +33,19 @@
 #   HOST_TOOL          Linux: mfxhost for this extension, the module linked in (the
 #                      simulated OS cannot load a DLL); its name is in the global
 #                      property KESTRUNE_HOST_TOOL_<Name>
+#   <Name>_html5       with HTML5: build/<preset>/html5/<Name>.js, the runtime file the
+#                      HTML5 exporter takes: the framework's runtime code
+#                      (framework/html5/), the tables made from the definition and the
+#                      extension's files in one classic script whose only global is
+#                      CRun<Name> (made by node at build time); its path is in the global
+#                      property KESTRUNE_HTML5_FILE_<Name> and the <Name>_html5 target's
+#                      KESTRUNE_HTML5_FILE, and listed in KESTRUNE_HTML5_FILES
 # and appends <Name> to the global property KESTRUNE_MODULES, every extension of the build.
 #   unit_<name>, wine_<name>   the extension's own tests, when given
 include_guard(GLOBAL)
 
 set(KESTRUNE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+get_filename_component(KESTRUNE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 
 # The export list of every module, written from host/exports.h, the one place that
 # declares the exports (the PE table check reads the same file).
@@ -80,10 +91,43 @@ function(kestrune_add_module target name)
     -Wl,--whole-archive $<TARGET_FILE:kestrune> -Wl,--no-whole-archive)
 endfunction()
 
+# kestrune_add_html5(<Name> <definition> <class> <files...>): <Name>.js for the HTML5
+# runtime, in build/<preset>/html5/ (see kestrune_add_extension).
+function(kestrune_add_html5 name definition class)
+  set(sources ${ARGN})
+  if(NOT class)
+    set(class ${name})
+  endif()
+  find_program(KESTRUNE_NODE NAMES node nodejs)
+  if(NOT KESTRUNE_NODE)
+    message(FATAL_ERROR "kestrune_add_extension(${name} ... HTML5): node is needed to make ${name}.js "
+                        "(Debian's nodejs; ./run installs it)")
+  endif()
+  set(html5_dir ${KESTRUNE_SOURCE_DIR}/framework/html5)
+  set(out ${CMAKE_BINARY_DIR}/html5/${name}.js)
+  set(absolute "")
+  foreach(file ${sources})
+    get_filename_component(file ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND absolute ${file})
+  endforeach()
+  file(GLOB framework_files CONFIGURE_DEPENDS ${html5_dir}/*.js ${html5_dir}/build/*.mjs)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${KESTRUNE_NODE} ${html5_dir}/build/make_runtime_file.mjs --name ${name}
+            --definition ${definition} --class ${class} --out ${out} ${absolute}
+    DEPENDS ${definition} ${absolute} ${framework_files}
+    COMMENT "Making ${name}.js for the HTML5 runtime"
+    VERBATIM)
+  add_custom_target(${name}_html5 ALL DEPENDS ${out})
+  set_property(TARGET ${name}_html5 PROPERTY KESTRUNE_HTML5_FILE ${out})
+  set_property(GLOBAL PROPERTY KESTRUNE_HTML5_FILE_${name} ${out})
+  set_property(GLOBAL APPEND PROPERTY KESTRUNE_HTML5_FILES ${out})
+endfunction()
+
 function(kestrune_add_extension name)
   cmake_parse_arguments(PARSE_ARGV 1 KX ""
-    "VERSION;DEFINITION;ICON;CLASS;HEADER;COMPANY;DESCRIPTION;COPYRIGHT;HOST_TOOL;SETTINGS"
-    "SOURCES;UNIT_TESTS;WINE_TESTS")
+    "VERSION;DEFINITION;ICON;CLASS;HEADER;COMPANY;DESCRIPTION;COPYRIGHT;HOST_TOOL;SETTINGS;HTML5_CLASS"
+    "SOURCES;UNIT_TESTS;WINE_TESTS;HTML5")
   foreach(required VERSION DEFINITION ICON SOURCES)
     if(NOT KX_${required})
       message(FATAL_ERROR "kestrune_add_extension(${name}): ${required} is required")
@@ -141,6 +185,9 @@ function(kestrune_add_extension name)
       target_link_libraries(${KX_HOST_TOOL} PRIVATE ${name}_extension ${KX_SETTINGS} mfxhost_tool)
       set_property(GLOBAL PROPERTY KESTRUNE_HOST_TOOL_${name} ${KX_HOST_TOOL})
     endif()
+  endif()
+  if(KX_HTML5)
+    kestrune_add_html5(${name} ${KX_DEFINITION} "${KX_HTML5_CLASS}" ${KX_HTML5})
   endif()
   # Every extension of the build, for what runs on each (the tests validate each one).
   set_property(GLOBAL APPEND PROPERTY KESTRUNE_MODULES ${name})

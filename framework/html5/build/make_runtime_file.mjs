@@ -1,0 +1,78 @@
+// Writes an extension's runtime file for the HTML5 exporter: the framework's runtime code,
+// the tables made from its definition and the extension's own files in one classic
+// script whose only global is CRun<Name>.
+//
+//   node make_runtime_file.mjs --name NAME --definition FILE.json --class CLASS
+//        --out NAME.js [--depfile FILE] EXTENSION_FILE...
+import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
+import { dirname, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { readDefinitionJson, DefinitionJsonError } from "./definition_json.mjs";
+import { definitionTables } from "./tables.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+
+/** Framework files, in the order they are joined (each only declares; nothing runs). */
+export const kFrameworkFiles = ["saved_properties.js", "links.js", "runtime_adapter.js"].map((f) => resolve(here, "..", f));
+
+/**
+ * @param {{name: string, definitionBytes: Uint8Array, className: string, sources: {path: string, text: string}[], framework?: {path: string, text: string}[]}} input
+ * @returns {{text: string, problems: string[]}}
+ */
+export function runtimeFileText(input) {
+    if (!/^[A-Za-z_$][A-Za-z0-9_$]*$/.test(input.name)) throw new Error(`"${input.name}" cannot name a constructor`);
+    if (!/^[A-Za-z_$][A-Za-z0-9_$]*$/.test(input.className)) throw new Error(`"${input.className}" cannot name a class`);
+    const definition = readDefinitionJson(input.definitionBytes);
+    const { tables, problems } = definitionTables(definition);
+    const framework = input.framework ?? kFrameworkFiles.map((path) => ({ path, text: readFileSync(path, "utf8") }));
+    const part = (/** @type {{path: string, text: string}} */ file) =>
+        `// --- ${file.path.replace(/^.*?\/(framework|extensions)\//, "$1/")}\n${file.text.replace(/\s*$/, "")}\n`;
+    const text = [
+        `// ${input.name}.js: the ${input.name} extension for the HTML5 runtime, made by the build from`,
+        `// its definition, the Kestrune framework's runtime code and the extension's own files.`,
+        `// Generated: edit those, not this. Defines one global, CRun${input.name}.`,
+        `var CRun${input.name} = (function () {`,
+        `"use strict";`,
+        `const KestruneTables = ${JSON.stringify(tables, (_k, v) => (typeof v === "bigint" ? Number(v) : v))};`,
+        ...framework.map(part),
+        ...input.sources.map(part),
+        `return KestruneRunClass(KestruneTables, ${input.className});`,
+        `})();`,
+        ``,
+    ].join("\n");
+    return { text, problems };
+}
+
+function main() {
+    const args = process.argv.slice(2);
+    /** @type {Record<string, string>} */
+    const options = {};
+    const sources = [];
+    for (let i = 0; i < args.length; ++i) {
+        if (args[i].startsWith("--")) options[args[i].slice(2)] = args[++i];
+        else sources.push(args[i]);
+    }
+    for (const required of ["name", "definition", "out"]) {
+        if (!options[required]) {
+            console.error(`make_runtime_file: --${required} is required`);
+            process.exit(2);
+        }
+    }
+    try {
+        const { text, problems } = runtimeFileText({
+            name: options.name,
+            definitionBytes: readFileSync(options.definition),
+            className: options.class ?? options.name,
+            sources: sources.map((path) => ({ path: resolve(path), text: readFileSync(path, "utf8") })),
+        });
+        for (const problem of problems) console.error(`${options.definition}: warning: ${problem}`);
+        mkdirSync(dirname(options.out), { recursive: true });
+        writeFileSync(options.out, text);
+    } catch (e) {
+        const message = e instanceof DefinitionJsonError ? `${options.definition}: ${e.message}` : String(e instanceof Error ? e.message : e);
+        console.error(`make_runtime_file: ${message}`);
+        process.exit(1);
+    }
+}
+
+if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) main();

@@ -19,7 +19,8 @@ export const kStandInRuntime = resolve(here, "standin_runtime.js");
 /**
  * A vm context that holds the stand-in runtime, its clock in place of the timers, and a
  * console whose lines are kept.
- * @param {string[]} runtimeFiles  each extension's <Name>.js, loaded in order
+ * @param {(string | {path: string, text: string})[]} runtimeFiles  each extension's <Name>.js
+ *        (a path, or a name and its text), loaded in order
  */
 export function standInContext(runtimeFiles) {
     /** @type {{level: string, text: string}[]} */
@@ -35,7 +36,10 @@ export function standInContext(runtimeFiles) {
     const runtime = vm.runInContext("StandInRuntime", context);
     const clock = new runtime.StandInClock();
     Object.assign(context, clock.globals());
-    for (const file of runtimeFiles) vm.runInContext(readFileSync(file, "utf8"), context, { filename: file });
+    for (const file of runtimeFiles) {
+        const { path, text } = typeof file === "string" ? { path: file, text: readFileSync(file, "utf8") } : file;
+        vm.runInContext(text, context, { filename: path });
+    }
     return { context, runtime, clock, consoleLines };
 }
 

@@ -41,9 +41,9 @@ expect_rename("a new counter starts; COUNTER_SESSION" "a new counter starts; COU
 
 # --- What the build made Sample from -----------------------------------------------------
 mfxhost_example_files(example files)
-file(GLOB written RELATIVE ${SAMPLE} ${SAMPLE}/*)
+file(GLOB_RECURSE written RELATIVE ${SAMPLE} ${SAMPLE}/*)
 list(SORT written)
-set(expected CMakeLists.txt Icon.png Sample.json extension.cpp extension.h)
+set(expected CMakeLists.txt Icon.png Sample.json extension.cpp extension.h html5/extension.js)
 if(NOT written STREQUAL expected)
   fail("Sample has [${written}], not [${expected}]")
 endif()
@@ -54,13 +54,15 @@ if(NOT a STREQUAL b)
 endif()
 # Kept, per file: what makes it build, read its properties by title and show the debugger.
 set(kept_CMakeLists.txt "kestrune_add_extension(Sample\n  VERSION 1\n  DEFINITION Sample.json\n"
-                        "  SOURCES extension.cpp\n" "  COPYRIGHT \"Copyright (C) Sample's authors\")\n")
+                        "  SOURCES extension.cpp\n  HTML5 html5/extension.js\n" "  COPYRIGHT \"Copyright (C) Sample's authors\")\n")
 set(kept_Sample.json "\"Identifier\": \"SMPL\"" "\"Name\": \"Sample\"" "\"Author\": \"\""
                      "The value each new counter starts with." "\"Title\": \"Start Value\"")
 set(kept_extension.h "// Sample's Extension: " "class Extension : public Tarn::ExtensionBase")
 set(kept_extension.cpp "#include \"extension.h\"\n" "saved.Integer(\"Start Value\")"
                        "Debugger.AddIntegerItem(")
-foreach(file CMakeLists.txt Sample.json extension.h extension.cpp)
+set(kept_html5/extension.js "class Sample {" "object.linkAction(0, this.addToValue);"
+                            "saved.integer(\"Start Value\")")
+foreach(file CMakeLists.txt Sample.json extension.h extension.cpp html5/extension.js)
   file(READ ${SAMPLE}/${file} text)
   foreach(kept ${kept_${file}})
     string(FIND "${text}" "${kept}" at)

@@ -83,6 +83,7 @@ int New(Session& session) {
         // placeholder of its own.
         if (!binary) bytes = Replaced(Replaced(bytes, "@NAME@", name), "@IDENTIFIER@", identifier);
         const fs::path path = folder / fs::u8path(fileName);
+        fs::create_directories(path.parent_path(), error); // html5/
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), std::streamsize(bytes.size()));
         if (!out) {

@@ -21,7 +21,8 @@ function(mfxhost_example_files dir files)
   get_filename_component(example ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../extensions/counter
                          ABSOLUTE)
   set(${dir} ${example} PARENT_SCOPE)
-  set(${files} CMakeLists.txt Counter.json extension.h extension.cpp Icon.png PARENT_SCOPE)
+  set(${files} CMakeLists.txt Counter.json extension.h extension.cpp html5/extension.js Icon.png
+      PARENT_SCOPE)
 endfunction()
 
 # Rule 2 on text, into out. A match takes the characters on both sides with it, so two

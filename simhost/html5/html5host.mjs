@@ -35,7 +35,8 @@ export function standInContext(runtimeFiles) {
     vm.runInContext(readFileSync(kStandInRuntime, "utf8"), context, { filename: kStandInRuntime });
     const runtime = vm.runInContext("StandInRuntime", context);
     const clock = new runtime.StandInClock();
-    Object.assign(context, clock.globals());
+    // The page's timers and its clock are the stand-in's, which moves only at wait.
+    Object.assign(context, clock.globals(), { performance: { now: () => clock.now } });
     for (const file of runtimeFiles) {
         const { path, text } = typeof file === "string" ? { path: file, text: readFileSync(file, "utf8") } : file;
         vm.runInContext(text, context, { filename: path });
@@ -104,6 +105,7 @@ export async function main(args) {
     printConsole();
     out("\n");
 
+    let waited = 0;
     for (const line of script) {
         const at = `${String(line.line).padStart(4)}  `;
         const refuse = (/** @type {string} */ reason) => {
@@ -153,8 +155,9 @@ export async function main(args) {
             const call = line.verb === "pause" ? object.object.pauseRunObject : object.object.continueRunObject;
             out(`${at}${line.verb} -> ${typeof call === "function" ? Number(call.call(object.object)) | 0 : 0}\n`);
         } else if (line.verb === "wait") {
-            out(`${at}wait ${line.id} ms\n`);
             await object.wait(line.id, settle);
+            waited += line.id;
+            out(`${at}wait ${line.id} -> ${waited} ms waited in all\n`);
         } else {
             return refuse("the HTML5 runtime has no debugger items; debug lines are for mfxhost");
         }

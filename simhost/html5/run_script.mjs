@@ -92,7 +92,7 @@ export function parseRunScript(text) {
         } else if (line.verb === "handle" || line.verb === "pause" || line.verb === "continue") {
             if (found.length !== 1) fail(`${line.verb} takes nothing more`);
         } else if (line.verb === "wait") {
-            if (found.length !== 2 || (line.id = id(found[1], 2147483647)) < 0) fail("wait needs a time in milliseconds (0 to 2147483647)");
+            if (found.length !== 2 || (line.id = id(found[1], 4294967295)) < 0) fail("wait needs the milliseconds to let pass (0 to 4294967295)");
         } else if (line.verb === "debug") {
             if (found.length < 2) fail("debug needs tree, item ID or edit ID VALUE");
             line.what = found[1].text;

@@ -169,13 +169,18 @@ TEST(Guide, EveryBlockNamesACheckOrIsShownOnly) {
                 EXPECT_EQ(block.words.size(), 2u);
             }
         } else if (block.language == "text" || block.language == "sh") {
-            const bool command = form.rfind("mfxhost", 0) == 0; // mfxhost or mfxhost-NAME
+            // mfxhost, mfxhost-NAME, or the HTML5 stand-in's host
+            const bool command = form.rfind("mfxhost", 0) == 0 || form == "html5host";
             EXPECT_TRUE(form.empty() || (block.language == "text" && command) ||
                         (block.language == "text" && form == "file" && block.words.size() == 2) ||
                         (block.language == "sh" && form == "run" && block.words.size() == 1))
                 << "unknown " << block.language << " form \"" << form << "\"";
         } else if (block.language == "cpp") {
             EXPECT_TRUE(block.words.empty()) << "every cpp block is compiled; it takes no words";
+        } else if (block.language == "js") {
+            // Built and created in the stand-in runtime by the JavaScript layer's guide test.
+            EXPECT_TRUE(form == "html5" && block.words.size() == 2)
+                << "a js block is an extension's class: js html5 DEFINITION";
         } else {
             EXPECT_EQ(block.language, "cmake") << "a block in an unchecked language";
         }
@@ -224,6 +229,17 @@ TEST_F(GuideExamples, RunAsShown) {
                 const Result result = Shell(line);
                 EXPECT_EQ(result.exitCode, 0) << line << "\n" << result.output;
             }
+            ++ran;
+        } else if (block.language == "text" && form == "html5host") {
+            // The build's runtime files lie beside its bin folder, in html5/.
+            const std::string args = block.rest.substr(block.rest.find("html5host") + 9);
+            const Result result = Shell("cp '" + BinFolder() + "'/../html5/*.js . && node '" +
+                                        KESTRUNE_SOURCE_DIR "/simhost/html5/html5host.mjs'" +
+                                        args + " </dev/null");
+            EXPECT_TRUE(Matches(Lines(block.text), Lines(result.output)))
+                << "shown:\n"
+                << block.text << "printed:\n"
+                << result.output;
             ++ran;
         } else if (block.language == "text" && form.rfind("mfxhost", 0) == 0) {
             const Result result = Shell(block.rest + " </dev/null");

@@ -4,7 +4,8 @@ include_guard(GLOBAL)
 #   KESTRUNE_MMFS2_ORDINALS  the ordinals of the host functions that the host gives no
 #                            number for, as Name=Ordinal pairs (names: the fields of
 #                            framework/base/host_functions.h). Empty: none is called, and
-#                            the object has no icon of its own (the host shows its default).
+#                            the object has no icon of its own: none is read, and the
+#                            editor's icon and frame get nothing drawn.
 #   KESTRUNE_UPDATE_HOST     the update server's host name. Empty: no update check at all.
 #   KESTRUNE_UPDATE_PORT     its TCP port.
 set(KESTRUNE_MMFS2_ORDINALS "" CACHE STRING

@@ -23,11 +23,13 @@
 #include "host/host_records.h"
 #include "host/property_values.h"
 
+#include <cstddef>
+
 namespace Host {
-struct ObjectInfo; // the host's object-info record (ignored by this module)
-struct Surface;    // a host image surface (host/surfaces.h)
+struct ObjectInfo;  // the host's object-info record (ignored by this module)
+struct Surface;     // a host image surface (host/surfaces.h)
 struct SurfaceRect; // a rectangle, laid out as Win32's RECT (host/surfaces.h)
-}
+} // namespace Host
 
 // clang-format off
 // Module lifetime and object information.
@@ -105,6 +107,13 @@ struct KestruneLoadReport {
     uint32_t isFusion25;
     char16_t languageCode[4];
     char16_t definitionPath[260]; // the sibling file that holds the definition, or empty (resource)
+    // Appended later: a caller of the size up to definitionPath gets the fields above.
+    uint32_t hostFunctionsNamed; // host functions this build names an ordinal for (none: no icon)
+    uint32_t hostFunctionsFound; // ... of which the host's mmfs2.dll exports
 };
+// The size of the report before hostFunctionsNamed, which a module also answers.
+constexpr uint32_t kKestruneLoadReportFirstSize = 4 * 4 + 4 * 2 + 260 * 2;
+static_assert(offsetof(KestruneLoadReport, hostFunctionsNamed) == kKestruneLoadReportFirstSize,
+              "the first fields keep their places");
 KESTRUNE_EXPORT int32_t KESTRUNE_STDCALL Kestrune_GetLoadReport(KestruneLoadReport* report);
 // clang-format on

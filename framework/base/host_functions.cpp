@@ -30,6 +30,22 @@ const HostFunctions& TheHostFunctions() {
     return table;
 }
 
+int HostFunctionsNamed() {
+    int named = 0;
+    for (uint16_t ordinal : kHostFunctionOrdinals)
+        if (ordinal != 0) ++named;
+    return named;
+}
+
+int HostFunctionsFound() {
+    void* found[kHostFunctionCount];
+    std::memcpy(found, &TheHostFunctions(), sizeof found);
+    int count = 0;
+    for (void* function : found)
+        if (function) ++count;
+    return count;
+}
+
 bool HostHasIconFunctions() {
     const HostFunctions& f = TheHostFunctions();
     return f.GetSurfacePrototype && f.NewSurface && f.DeleteSurface && f.CreateSurface &&

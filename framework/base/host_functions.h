@@ -30,4 +30,9 @@ const HostFunctions& TheHostFunctions();
 // True when every operation the icon needs was found.
 bool HostHasIconFunctions();
 
+// How many of the table's operations the build names an ordinal for, and how many of
+// those the host's library exports. A build that names none has no icon of its own.
+int HostFunctionsNamed();
+int HostFunctionsFound();
+
 } // namespace Kestrune

@@ -17,7 +17,7 @@ void KESTRUNE_STDCALL EditorDisplay(Host::MainRecord* record, Host::ObjectInfo*,
         Host::Surface* surface = Mmfs2_EditorWindowSurface(record->EditorWindow, 0);
         if (!surface) return;
         ShowUpdateNotice();
-        // Without an icon of its own the host draws its default one.
+        // Without an icon of its own (no host functions for it) nothing is drawn.
         if (rect && Tarn::SDKPointer->Icon)
             Mmfs2_BlitAt(Tarn::SDKPointer->Icon, surface, rect->Left, rect->Top, 1, 0, 0, 0);
     } catch (...) {
@@ -26,6 +26,7 @@ void KESTRUNE_STDCALL EditorDisplay(Host::MainRecord* record, Host::ObjectInfo*,
     }
 }
 
+// Without an icon of its own the editor's surface is left as it came.
 int32_t KESTRUNE_STDCALL MakeIconEx(Host::MainRecord*, Host::Surface* icon, char16_t*,
                                     Host::ObjectInfo*, void*) {
     if (!icon || !Tarn::SDKPointer || !Tarn::SDKPointer->Icon) return 0;

@@ -57,8 +57,10 @@ void ImportIcon(Tarn::SDK& sdk, Host::SurfaceProto* proto, void* imageFilterServ
 } // namespace
 
 void BuildExtensionIcon(Tarn::SDK& sdk) {
-    // A host without these functions shows its own default icon: better than a module
-    // that fails to load or a box at every load.
+    // Without these functions (a build that names no ordinals for them, or a host that
+    // lacks one) there is no surface to put an icon on, so none is read: MakeIconEx and
+    // EditorDisplay then draw nothing. Better than a module that fails to load or a box at
+    // every load.
     if (!HostHasIconFunctions()) {
         LogLine(0, u"Kestrune: the host's surface functions for the icon were not found; "
                    u"the object has no icon of its own.\n");

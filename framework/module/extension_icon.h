@@ -1,5 +1,5 @@
-// The object's icon as a host image surface, loaded from Icon.png beside the module or
-// from the module's resource 101.
+// The object's icon as a host image surface, loaded from <Name>.png beside the module or
+// from the module's resource 101, when the host's surface functions were found.
 #pragma once
 
 namespace Tarn {

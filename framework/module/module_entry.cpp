@@ -3,6 +3,7 @@
 #include "framework/module/module_entry.h"
 
 #include "framework/base/diagnostics.h"
+#include "framework/base/host_functions.h"
 #include "framework/base/module_state.h"
 #include "framework/definition/language.h"
 #include "framework/definition/sdk.h"
@@ -218,7 +219,9 @@ int32_t KESTRUNE_STDCALL LoadObject(Host::MainRecord* record, const char16_t*, v
 void KESTRUNE_STDCALL UnloadObject(Host::MainRecord*, void*, int32_t) {}
 
 int32_t KESTRUNE_STDCALL Kestrune_GetLoadReport(KestruneLoadReport* report) {
-    if (!report || report->size != sizeof(KestruneLoadReport)) return -1;
+    if (!report || (report->size != sizeof(KestruneLoadReport) &&
+                    report->size != kKestruneLoadReportFirstSize))
+        return -1;
     try {
         report->runMode = static_cast<uint32_t>(RunMode);
         report->isWine = IsWine ? 1 : 0;
@@ -231,6 +234,10 @@ int32_t KESTRUNE_STDCALL Kestrune_GetLoadReport(KestruneLoadReport* report) {
         const size_t capacity = sizeof report->definitionPath / sizeof(char16_t);
         if (path.size() < capacity)
             std::memcpy(report->definitionPath, path.data(), path.size() * sizeof(char16_t));
+        if (report->size == sizeof(KestruneLoadReport)) {
+            report->hostFunctionsNamed = static_cast<uint32_t>(HostFunctionsNamed());
+            report->hostFunctionsFound = static_cast<uint32_t>(HostFunctionsFound());
+        }
     } catch (...) {
         LogSwallowedException(u"Load report");
         return -1;

@@ -1,9 +1,10 @@
 // The module in the two other hosts of tests/wine/CMakeLists.txt (each run from a folder
 // of its own, named by QUILLMOTH_OTHER_HOST; elsewhere these tests skip): a host whose
 // mmfs2.dll has only the numbered functions, and the module as a default build makes it.
+#include "host/surfaces.h"
+#include "simhost/dll/winsock_api.h"
 #include "tests/wine/harness.h"
 #include "tests/wine/win32_api.h"
-#include "simhost/dll/winsock_api.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,8 @@ class OtherHost : public ::testing::Test {
         ASSERT_NE(nullptr, module->Handle());
         PatchImport(module->Handle(), "ws2_32.dll", "getaddrinfo",
                     reinterpret_cast<void*>(&CountGetAddrInfo));
-        PatchImport(module->Handle(), "ws2_32.dll", "socket", reinterpret_cast<void*>(&CountSocket));
+        PatchImport(module->Handle(), "ws2_32.dll", "socket",
+                    reinterpret_cast<void*>(&CountSocket));
         SimHostOptions options;
         options.mode = SimHostMode::Editor;
         host = std::make_unique<SimHost>(options);
@@ -77,8 +79,8 @@ class OtherHost : public ::testing::Test {
 
 TEST_F(OtherHost, WithOnlyTheNumberedFunctionsTheModuleRunsWithoutAnIcon) {
     if (!InHost("numbered-host")) GTEST_SKIP() << "runs in the numbered-host folder";
-    ASSERT_EQ(nullptr, GetProcAddress(GetModuleHandleW(L"mmfs2.dll"),
-                                      reinterpret_cast<const char*>(902)))
+    ASSERT_EQ(nullptr,
+              GetProcAddress(GetModuleHandleW(L"mmfs2.dll"), reinterpret_cast<const char*>(902)))
         << "this host's mmfs2.dll lacks the unnumbered functions";
     StartEditor(true);
     EXPECT_TRUE(Boxes().empty()) << Utf8(Boxes()[0].text);
@@ -87,7 +89,17 @@ TEST_F(OtherHost, WithOnlyTheNumberedFunctionsTheModuleRunsWithoutAnIcon) {
 
 TEST_F(OtherHost, ADefaultBuildChecksForNoUpdatesAndHasNoIconOfItsOwn) {
     if (!InHost("default-build")) GTEST_SKIP() << "runs in the default-build folder";
+    // Never read: a build that reads it shows a box for this file.
+    tree.Write(L"Extensions\\Unicode\\Quillmoth.png", "not a PNG at all");
     StartEditor(false); // no settings file: nothing turns the check off
+    auto makeIcon =
+        reinterpret_cast<decltype(&::MakeIconEx)>(GetProcAddress(module->Handle(), "MakeIconEx"));
+    ASSERT_NE(nullptr, makeIcon);
+    Host::Surface* icon = Mmfs2_NewSurface();
+    EXPECT_EQ(0, makeIcon(host->Record(), icon, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, Mmfs2_Width(icon)) << "nothing drawn on the editor's surface";
+    EXPECT_EQ(0, Mmfs2_Height(icon));
+    Mmfs2_DeleteSurface(icon);
     EXPECT_EQ(0, module->api.Free(host->Record()));
     EXPECT_EQ(0, lookups.load()) << "no update server to look up";
     EXPECT_EQ(0, sockets.load());

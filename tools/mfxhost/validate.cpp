@@ -620,19 +620,41 @@ int32_t KESTRUNE_STDCALL UndoElement(uint16_t*, int32_t, intptr_t, intptr_t) {
     return 0;
 }
 
+// Why the module can have no icon of its own, from its load report: empty when it can.
+// A build that names no host-function ordinals never makes one (by design), and one whose
+// functions the host lacks cannot.
+std::string WhyNoIcon(ModuleExports& m) {
+    KestruneLoadReport report{};
+    report.size = sizeof report;
+    if (!m.Kestrune_GetLoadReport || m.Kestrune_GetLoadReport(&report) != 0) return "";
+    if (report.hostFunctionsNamed == 0)
+        return "this build names no host-function ordinals, so it has no icon of its own: "
+               "MakeIconEx draws nothing and the frame editor shows nothing of the object";
+    if (report.hostFunctionsFound < report.hostFunctionsNamed)
+        return "this host's mmfs2.dll has " + std::to_string(report.hostFunctionsFound) +
+               " of the " + std::to_string(report.hostFunctionsNamed) +
+               " host functions the build names, so the module has no icon of its own here";
+    return "";
+}
+
 // The icon, the object in the frame editor and the images and fonts it holds.
 void CheckEditorDisplay(Session& session, void* edPtr) {
     ModuleExports& m = session.module;
     Host::MainRecord* record = session.host.Record();
     Begin("icon and editor display");
     std::string problem, detail;
+    const std::string noIcon = WhyNoIcon(m);
     Host::Surface* icon = Mmfs2_NewSurface();
     if (icon && m.MakeIconEx) {
         char16_t name[260] = {};
         m.MakeIconEx(record, icon, name, nullptr, edPtr);
+        const bool drawn = Mmfs2_Width(icon) > 0 && Mmfs2_Height(icon) > 0;
         detail = "icon " + std::to_string(Mmfs2_Width(icon)) + " x " +
                  std::to_string(Mmfs2_Height(icon));
-        if (Mmfs2_Width(icon) <= 0 || Mmfs2_Height(icon) <= 0) problem = "MakeIconEx drew no icon";
+        if (!noIcon.empty() && !drawn)
+            detail = noIcon;
+        else if (!drawn)
+            problem = "MakeIconEx drew no icon";
         m.MakeIconEx(record, icon, nullptr, nullptr, nullptr);
     }
     if (icon) Mmfs2_DeleteSurface(icon);
@@ -640,7 +662,8 @@ void CheckEditorDisplay(Session& session, void* edPtr) {
         const Host::SurfaceRect where{10, 10, 42, 42};
         m.EditorDisplay(record, nullptr, nullptr, edPtr, &where);
         m.EditorDisplay(record, nullptr, nullptr, edPtr, nullptr);
-        detail += std::string(detail.empty() ? "" : ", ") + "drawn in the frame editor";
+        if (noIcon.empty())
+            detail += std::string(detail.empty() ? "" : ", ") + "drawn in the frame editor";
     }
     End("icon and editor display", detail + "; null rectangles and buffers taken", problem);
 

@@ -441,6 +441,37 @@ TEST_F(Entry, LoadReportIsEmptyForTheEmbeddedDefinition) {
     EXPECT_EQ(report.definitionPath[0], u'\0');
 }
 
+// The test build names every host function and the stand-in exports them all; a caller of
+// the report's first size gets its first fields and nothing written past them.
+TEST_F(Entry, LoadReportCountsTheHostFunctionsAndTakesItsFirstSize) {
+    TestHost host;
+    ASSERT_EQ(Initialize(&host.record, 0), 0);
+    KestruneLoadReport report{};
+    report.size = sizeof report;
+    ASSERT_EQ(Kestrune_GetLoadReport(&report), 0);
+    EXPECT_EQ(report.hostFunctionsNamed, 11u);
+    EXPECT_EQ(report.hostFunctionsFound, 11u);
+
+    KestruneLoadReport first{};
+    first.size = kKestruneLoadReportFirstSize;
+    first.hostFunctionsNamed = first.hostFunctionsFound = 0xA5A5A5A5;
+    ASSERT_EQ(Kestrune_GetLoadReport(&first), 0);
+    EXPECT_EQ(std::u16string(first.languageCode), u"EN");
+    EXPECT_EQ(first.hostFunctionsNamed, 0xA5A5A5A5u);
+    EXPECT_EQ(first.hostFunctionsFound, 0xA5A5A5A5u);
+}
+
+TEST_F(Entry, LoadReportCountsOnlyTheHostFunctionsTheHostHas) {
+    Sim::HideLibraryOrdinal("mmfs2.dll", 902); // NewSurface
+    TestHost host;
+    ASSERT_EQ(Initialize(&host.record, 0), 0);
+    KestruneLoadReport report{};
+    report.size = sizeof report;
+    ASSERT_EQ(Kestrune_GetLoadReport(&report), 0);
+    EXPECT_EQ(report.hostFunctionsNamed, 11u);
+    EXPECT_EQ(report.hostFunctionsFound, 10u);
+}
+
 namespace {
 
 struct OddDefinition {

@@ -192,7 +192,11 @@ export function readDefinitionJson(source) {
             const whole = integerDigits ? BigInt.asUintN(64, BigInt(integerText)) : 0n;
             return BigInt.asIntN(64, negative ? -whole : whole);
         }
-        let value = integerDigits ? Number(BigInt(integerText)) : 0;
+        // Up to 19 digits the C++ reader converts the exact integer; past that it sums digit
+        // by digit in doubles (a wrapped 64-bit part would be wrong), and so does this.
+        let value = 0;
+        if (integerDigits <= 19) value = integerDigits ? Number(BigInt(integerText)) : 0;
+        else for (const digit of integerText) value = value * 10 + (digit.charCodeAt(0) - 0x30);
         if (fraction) {
             if (integerDigits === 0) fail(`${where()}: Expected digit before \`.\``);
             ++p;

@@ -46,6 +46,10 @@ include_guard(GLOBAL)
 
 set(KESTRUNE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 get_filename_component(KESTRUNE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+# The framework's HTML5 runtime code and its generators (an installed framework sets its own).
+if(NOT DEFINED KESTRUNE_HTML5_DIR)
+  set(KESTRUNE_HTML5_DIR ${KESTRUNE_SOURCE_DIR}/framework/html5)
+endif()
 
 # The export list of every module, written from host/exports.h, the one place that
 # declares the exports (the PE table check reads the same file).
@@ -103,7 +107,7 @@ function(kestrune_add_html5 name definition class)
     message(FATAL_ERROR "kestrune_add_extension(${name} ... HTML5): node is needed to make ${name}.js "
                         "(Debian's nodejs; ./run installs it)")
   endif()
-  set(html5_dir ${KESTRUNE_SOURCE_DIR}/framework/html5)
+  set(html5_dir ${KESTRUNE_HTML5_DIR})
   set(out ${CMAKE_BINARY_DIR}/html5/${name}.js)
   set(absolute "")
   foreach(file ${sources})

@@ -87,9 +87,14 @@ export async function main(args) {
     const tables = constructor.kestruneTables;
     const saved = editdataFile ? new Uint8Array(readFileSync(editdataFile)) : null;
 
+    // Console lines and delivered events in the order they came, printed under the call.
     let errors = 0;
     const printConsole = () => {
         for (const line of consoleLines.splice(0)) {
+            if (line.level === "event") {
+                out(`        ${line.text}\n`);
+                continue;
+            }
             if (line.level === "error") ++errors;
             out(`         console.${line.level}: ${line.text.replace(/\n/g, "\n         ")}\n`);
         }
@@ -98,7 +103,7 @@ export async function main(args) {
     const object = runtime.create(constructor, saved, {
         clock,
         onEvent: (/** @type {{how: string, num: number, result: boolean}} */ e) =>
-            out(`        ${e.how} event: condition ${e.num} ${title("condition", e.num)} -> ${e.result ? "true (1)" : "false (0)"}\n`),
+            consoleLines.push({ level: "event", text: `${e.how} event: condition ${e.num} ${title("condition", e.num)} -> ${e.result ? "true (1)" : "false (0)"}` }),
     });
     out(`A frame with one object (HTML5 stand-in)${editdataFile ? `, its properties from ${editdataFile}` : ""}\n`);
     out(`  CRun${name} from ${runtimeFile}   extension ${object.object.kestruneExtension ? "created" : "missing"}\n`);
@@ -155,9 +160,9 @@ export async function main(args) {
             const call = line.verb === "pause" ? object.object.pauseRunObject : object.object.continueRunObject;
             out(`${at}${line.verb} -> ${typeof call === "function" ? Number(call.call(object.object)) | 0 : 0}\n`);
         } else if (line.verb === "wait") {
-            await object.wait(line.id, settle);
             waited += line.id;
             out(`${at}wait ${line.id} -> ${waited} ms waited in all\n`);
+            await object.wait(line.id, settle);
         } else {
             return refuse("the HTML5 runtime has no debugger items; debug lines are for mfxhost");
         }

@@ -42,19 +42,28 @@
 #                      KESTRUNE_HTML5_FILE, and listed in KESTRUNE_HTML5_FILES
 # and appends <Name> to the global property KESTRUNE_MODULES, every extension of the build.
 #   unit_<name>, wine_<name>   the extension's own tests, when given
+# With KESTRUNE_TESTS on, every extension of the build also gets the tests lint_<Name>
+# (its host tool lints its definition) and validate_<Name> (the module validated), on the
+# build's layer (Linux: the linked host tool; Windows: mfxhost.exe under Wine).
+#
+# The same file serves a Kestrune checkout (add_subdirectory, FetchContent) and an
+# installed Kestrune (find_package(Kestrune CONFIG), which sets the folders below first).
 include_guard(GLOBAL)
 
 set(KESTRUNE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
-get_filename_component(KESTRUNE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
-# The framework's HTML5 runtime code and its generators (an installed framework sets its own).
+# Where the headers (host/exports.h among them) and the HTML5 run time lie: in a checkout,
+# the checkout itself.
+if(NOT DEFINED KESTRUNE_INCLUDE_DIR)
+  get_filename_component(KESTRUNE_INCLUDE_DIR ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+endif()
 if(NOT DEFINED KESTRUNE_HTML5_DIR)
-  set(KESTRUNE_HTML5_DIR ${KESTRUNE_SOURCE_DIR}/framework/html5)
+  set(KESTRUNE_HTML5_DIR ${KESTRUNE_INCLUDE_DIR}/framework/html5)
 endif()
 
 # The export list of every module, written from host/exports.h, the one place that
 # declares the exports (the PE table check reads the same file).
 function(kestrune_write_def name out)
-  file(STRINGS ${PROJECT_SOURCE_DIR}/host/exports.h lines REGEX "^KESTRUNE_EXPORT")
+  file(STRINGS ${KESTRUNE_INCLUDE_DIR}/host/exports.h lines REGEX "^KESTRUNE_EXPORT")
   set(text "; Generated from host/exports.h: the exports of ${name}.mfx, by their plain\n")
   string(APPEND text "; names as the host looks them up. DllMain is the entry point, not exported.\n")
   string(APPEND text "LIBRARY ${name}.mfx\nEXPORTS\n")
@@ -85,14 +94,14 @@ function(kestrune_add_module target name)
   if(KM_OUTPUT_DIRECTORY)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KM_OUTPUT_DIRECTORY})
   endif()
-  target_link_libraries(${target} PRIVATE ${name}_extension ${KM_SETTINGS} kestrune)
+  target_link_libraries(${target} PRIVATE ${name}_extension ${KM_SETTINGS} Kestrune::kestrune)
   # The host finds exports by their plain names: --kill-at drops the @N of the stdcall
   # exports and the .def lists them undecorated (the fixup is intended, so no warning).
   target_link_options(${target} PRIVATE -static -Wl,--kill-at,--enable-stdcall-fixup)
   # Nothing inside the DLL calls its exports: take every object of the framework, or
   # the linker would leave them out.
   target_link_options(${target} PRIVATE
-    -Wl,--whole-archive $<TARGET_FILE:kestrune> -Wl,--no-whole-archive)
+    -Wl,--whole-archive $<TARGET_FILE:Kestrune::kestrune> -Wl,--no-whole-archive)
 endfunction()
 
 # kestrune_add_html5(<Name> <definition> <class> <files...>): <Name>.js for the HTML5
@@ -166,13 +175,21 @@ function(kestrune_add_extension name)
 
   configure_file(${KESTRUNE_CMAKE_DIR}/extension_seam.cpp.in ${generated}/${name}_seam.cpp @ONLY)
   add_library(${name}_extension OBJECT ${KX_SOURCES} ${generated}/${name}_seam.cpp)
-  target_link_libraries(${name}_extension PUBLIC kestrune)
+  target_link_libraries(${name}_extension PUBLIC Kestrune::kestrune)
+  set_property(TARGET ${name}_extension PROPERTY KESTRUNE_DEFINITION ${KX_DEFINITION})
 
   if(WIN32)
-    set_property(TARGET ${name}_extension PROPERTY KESTRUNE_DEFINITION ${KX_DEFINITION})
     set_property(TARGET ${name}_extension PROPERTY KESTRUNE_ICON ${KX_ICON})
     configure_file(${KESTRUNE_CMAKE_DIR}/extension.rc.in ${generated}/${name}.rc @ONLY)
     kestrune_add_module(${name} ${name} SETTINGS ${KX_SETTINGS})
+    # An installed Kestrune's stand-in mmfs2.dll goes beside the module: the Wine tests and
+    # mfxhost.exe load the module with it from there (a checkout builds it there).
+    if(NOT TARGET mmfs2)
+      add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Kestrune::mmfs2>
+                $<TARGET_FILE_DIR:${name}>
+        VERBATIM)
+    endif()
   else()
     # The simulated OS serves the embedded files as the linked module's resources.
     set(embedded ${generated}/${name}_resources.cpp)
@@ -184,22 +201,35 @@ function(kestrune_add_extension name)
       COMMENT "Embedding ${name}'s definition and icon")
     target_sources(${name}_extension PRIVATE ${embedded})
 
-    if(TARGET mfxhost_tool)
+    if(TARGET Kestrune::mfxhost_tool)
       add_executable(${KX_HOST_TOOL} ${KESTRUNE_CMAKE_DIR}/empty.cpp)
-      target_link_libraries(${KX_HOST_TOOL} PRIVATE ${name}_extension ${KX_SETTINGS} mfxhost_tool)
+      target_link_libraries(${KX_HOST_TOOL} PRIVATE ${name}_extension ${KX_SETTINGS}
+                                                     Kestrune::mfxhost_tool)
       set_property(GLOBAL PROPERTY KESTRUNE_HOST_TOOL_${name} ${KX_HOST_TOOL})
     endif()
   endif()
   if(KX_HTML5)
     kestrune_add_html5(${name} ${KX_DEFINITION} "${KX_HTML5_CLASS}" ${KX_HTML5})
   endif()
-  # Every extension of the build, for what runs on each (the tests validate each one).
+  # Every extension of the build, for what runs on each (the tests lint and validate each
+  # one, once the build has them all).
   set_property(GLOBAL APPEND PROPERTY KESTRUNE_MODULES ${name})
+  if(KESTRUNE_TESTS)
+    get_property(deferred GLOBAL PROPERTY KESTRUNE_HOST_TESTS_DEFERRED)
+    if(NOT deferred)
+      set_property(GLOBAL PROPERTY KESTRUNE_HOST_TESTS_DEFERRED ON)
+      cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kestrune_add_host_tests)
+    endif()
+    if(WIN32)
+      kestrune_wine_fixture()
+    endif()
+  endif()
 
   if(KESTRUNE_TESTS AND KX_UNIT_TESTS AND NOT WIN32)
     add_executable(unit_${lower} ${KX_UNIT_TESTS})
-    target_link_libraries(unit_${lower} PRIVATE ${name}_extension ${KX_SETTINGS} simhost
-                                                 kestrune_test_support kestrune_session
+    target_link_libraries(unit_${lower} PRIVATE ${name}_extension ${KX_SETTINGS} Kestrune::simhost
+                                                 Kestrune::kestrune_test_support
+                                                 Kestrune::kestrune_session
                                                  GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(unit_${lower} PRIVATE
       EXTENSION_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" EXTENSION_MODULE="${name}.mfx")
@@ -212,16 +242,81 @@ function(kestrune_add_extension name)
   endif()
   if(KESTRUNE_TESTS AND KX_WINE_TESTS AND WIN32)
     add_executable(wine_${lower} ${KX_WINE_TESTS})
-    target_link_libraries(wine_${lower} PRIVATE wine_harness kestrune_session GTest::gtest
-                                                 GTest::gmock GTest::gtest_main)
+    target_link_libraries(wine_${lower} PRIVATE Kestrune::wine_harness Kestrune::kestrune_session
+                                                 GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(wine_${lower} PRIVATE
       EXTENSION_SOURCE_DIR="Z:${CMAKE_CURRENT_SOURCE_DIR}" EXTENSION_MODULE="${name}.mfx")
     target_link_options(wine_${lower} PRIVATE -static)
-    add_dependencies(wine_${lower} ${name} mmfs2)
+    add_dependencies(wine_${lower} ${name})
+    if(TARGET mmfs2)
+      add_dependencies(wine_${lower} mmfs2)
+    endif()
     gtest_discover_tests(wine_${lower}
       DISCOVERY_MODE PRE_TEST
       NO_PRETTY_VALUES
       DISCOVERY_TIMEOUT 120
       PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120 LABELS wine)
   endif()
+endfunction()
+
+# The command that runs the host tool on one module of this build, as a list: Linux, the
+# extension's own linked host tool; Windows, mfxhost.exe under Wine, with the module by
+# its file name (the test runs in the module's folder).
+function(kestrune_host_command name out)
+  if(WIN32)
+    set(${out} ${KESTRUNE_WINE_RUN} $<TARGET_FILE:Kestrune::mfxhost> --module ${name}.mfx
+        PARENT_SCOPE)
+  else()
+    get_property(tool GLOBAL PROPERTY KESTRUNE_HOST_TOOL_${name})
+    set(${out} $<TARGET_FILE:${tool}> PARENT_SCOPE)
+  endif()
+endfunction()
+
+# lint_<Name> and validate_<Name> for every extension of the build (deferred to the end of
+# the top-level directory, when all are known).
+function(kestrune_add_host_tests)
+  get_property(modules GLOBAL PROPERTY KESTRUNE_MODULES)
+  foreach(name ${modules})
+    kestrune_host_command(${name} command)
+    if(WIN32)
+      set(folder $<TARGET_FILE_DIR:${name}>)
+      set(layer FIXTURES_REQUIRED wine LABELS wine)
+    else()
+      get_property(tool GLOBAL PROPERTY KESTRUNE_HOST_TOOL_${name})
+      if(NOT TARGET ${tool})
+        continue()
+      endif()
+      set(folder $<TARGET_FILE_DIR:${tool}>)
+      set(layer LABELS unit)
+    endif()
+    get_target_property(definition ${name}_extension KESTRUNE_DEFINITION)
+    add_test(NAME lint_${name} COMMAND ${command} lint ${definition} WORKING_DIRECTORY ${folder})
+    add_test(NAME validate_${name} COMMAND ${command} validate WORKING_DIRECTORY ${folder})
+    set_tests_properties(lint_${name} validate_${name} PROPERTIES ${layer} TIMEOUT 120)
+  endforeach()
+endfunction()
+
+# Windows: the programs of the build run under Wine in the build's own prefix, through
+# wine-run (CMAKE_CROSSCOMPILING_EMULATOR, KESTRUNE_WINE_RUN), set in the caller's scope.
+macro(kestrune_wine_emulator)
+  set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  configure_file(${KESTRUNE_CMAKE_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  set(KESTRUNE_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTRUNE_WINE_RUN})
+endmacro()
+
+# The test fixture "wine": one wineserver for the whole run, so that each test process
+# starts in a fraction of a second instead of two. Added once per build.
+function(kestrune_wine_fixture)
+  get_property(added GLOBAL PROPERTY KESTRUNE_WINE_FIXTURE)
+  if(added)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY KESTRUNE_WINE_FIXTURE ON)
+  add_test(NAME wine_server_start COMMAND ${KESTRUNE_WINE_RUN} --start)
+  add_test(NAME wine_server_stop COMMAND ${KESTRUNE_WINE_RUN} --stop)
+  set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine)
+  set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine)
 endfunction()

@@ -22,8 +22,11 @@ set(KESTRUNE_STANDIN_MMFS2_ORDINALS
 
 set(KESTRUNE_HOST_FUNCTION_NAMES GetSurfacePrototype NewSurface DeleteSurface CreateSurface
     CreateAlpha Height LastError CreateMemoryFile DeleteMemoryFile ImportImage ImageFileBitDepth)
-set(KESTRUNE_SETTINGS_SOURCES ${PROJECT_SOURCE_DIR}/framework/base/host_function_ordinals.cpp
-                              ${PROJECT_SOURCE_DIR}/framework/services/update_server.cpp)
+# (An installed Kestrune names their installed copies.)
+if(NOT DEFINED KESTRUNE_SETTINGS_SOURCES)
+  set(KESTRUNE_SETTINGS_SOURCES ${KESTRUNE_INCLUDE_DIR}/framework/base/host_function_ordinals.cpp
+                                ${KESTRUNE_INCLUDE_DIR}/framework/services/update_server.cpp)
+endif()
 
 # kestrune_module_settings(<object library> ORDINALS <pairs> UPDATE_HOST <name> UPDATE_PORT <n>)
 function(kestrune_module_settings name)
@@ -43,7 +46,7 @@ function(kestrune_module_settings name)
   endforeach()
   add_library(${name} OBJECT ${KESTRUNE_SETTINGS_SOURCES})
   target_compile_definitions(${name} PRIVATE ${definitions})
-  target_link_libraries(${name} PRIVATE kestrune_options)
+  target_link_libraries(${name} PRIVATE Kestrune::kestrune_options)
 endfunction()
 
 kestrune_module_settings(kestrune_settings ORDINALS ${KESTRUNE_MMFS2_ORDINALS}

@@ -1,5 +1,6 @@
-# mfxhost new writes the folder the build rendered Sample from (and then built, linted and
-# validated), file for file and byte for byte; it refuses to write over a folder in use.
+# mfxhost new writes the folder the build rendered Sample from (and then built, linted,
+# validated and ran the session of), file for file and byte for byte; it refuses to write
+# over a folder in use.
 file(REMOVE_RECURSE ${SCRATCH})
 execute_process(COMMAND ${MFXHOST} new Sample SMPL ${SCRATCH}/sample RESULT_VARIABLE code
                 OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -19,6 +20,13 @@ foreach(name ${expected})
   file(SHA256 ${SCRATCH}/sample/${name} b)
   if(NOT a STREQUAL b)
     message(FATAL_ERROR "${name} differs from the one the build made Sample from")
+  endif()
+endforeach()
+# The project's two scripts are programs.
+foreach(program run .ci/run)
+  execute_process(COMMAND test -x ${SCRATCH}/sample/${program} RESULT_VARIABLE code)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "new wrote ${program} without the permission to run it")
   endif()
 endforeach()
 

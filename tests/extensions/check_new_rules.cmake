@@ -1,7 +1,8 @@
 # The rules that make the example extension a new one (tools/mfxhost/new_extension.cmake):
 # the name changes only as a whole word; the folder the build made Sample from keeps
-# nothing of the example's own (its author, tests, identifier, include path) and keeps
-# what a new extension needs; an edit that no longer finds its text once stops the render.
+# nothing of the example's own (its description, author, host-tool test, identifier,
+# include path) and keeps what a new extension and its project need; an edit that no
+# longer finds its text once stops the render.
 #   -DRULES=new_extension.cmake -DSAMPLE=the rendered Sample folder
 # (run with -DFILE=... -DFROM=... -DTO=... it renders one of the example's files, with
 # FROM changed to TO first, onto standard output: the cases below need a process each)
@@ -43,7 +44,10 @@ expect_rename("a new counter starts; COUNTER_SESSION" "a new counter starts; COU
 mfxhost_example_files(example files)
 file(GLOB_RECURSE written RELATIVE ${SAMPLE} ${SAMPLE}/*)
 list(SORT written)
-set(expected CMakeLists.txt Icon.png Sample.json extension.cpp extension.h html5/extension.js)
+set(expected .ci/run .gitignore CMakeLists.txt CMakePresets.json Icon.png README.md Sample.json
+             cmake/linux-i386.cmake cmake/mingw-i686.cmake extension.cpp extension.h html5/extension.js run
+             tests/session/editor_phase.cpp tests/session/phases.h tests/session/run_phase.cpp
+             tests/session/session_test.cpp tests/session/upgrade_phase.cpp)
 if(NOT written STREQUAL expected)
   fail("Sample has [${written}], not [${expected}]")
 endif()
@@ -53,8 +57,10 @@ if(NOT a STREQUAL b)
   fail("Icon.png is not the example's")
 endif()
 # Kept, per file: what makes it build, read its properties by title and show the debugger.
-set(kept_CMakeLists.txt "kestrune_add_extension(Sample\n  VERSION 1\n  DEFINITION Sample.json\n"
-                        "  SOURCES extension.cpp\n  HTML5 html5/extension.js\n" "  COPYRIGHT \"Copyright (C) Sample's authors\")\n")
+set(kept_CMakeLists.txt "project(Sample CXX C)\n" "find_package(Kestrune 1 CONFIG REQUIRED)\n"
+                        "kestrune_add_extension(Sample\n  VERSION 1\n  DEFINITION Sample.json\n"
+                        "  SOURCES extension.cpp\n  HTML5 html5/extension.js\n" "  COPYRIGHT \"Copyright (C) Sample's authors\"\n"
+                        "  UNIT_TESTS \${SESSION_TESTS}\n  WINE_TESTS \${SESSION_TESTS})\n")
 set(kept_Sample.json "\"Identifier\": \"SMPL\"" "\"Name\": \"Sample\"" "\"Author\": \"\""
                      "The value each new counter starts with." "\"Title\": \"Start Value\"")
 set(kept_extension.h "// Sample's Extension: " "class Extension : public Tarn::ExtensionBase")
@@ -62,7 +68,17 @@ set(kept_extension.cpp "#include \"extension.h\"\n" "saved.Integer(\"Start Value
                        "Debugger.AddIntegerItem(")
 set(kept_html5/extension.js "class Sample {" "object.linkAction(0, this.addToValue);"
                             "saved.integer(\"Start Value\")")
-foreach(file CMakeLists.txt Sample.json extension.h extension.cpp html5/extension.js)
+set(kept_tests/session/editor_phase.cpp "const char identifier[] = \"SMPL\";"
+                                        "EXPECT_EQ(Utf8(author), \"\");")
+set(kept_tests/session/session_test.cpp "#include \"phases.h\"" "TEST(Sample, ")
+set(kept_README.md "# Sample\n" "./run demo" "./run test" "`Sample.json`" "windows-release")
+set(kept_CMakePresets.json "\"name\": \"linux\"" "\"name\": \"windows\""
+                           "\"name\": \"windows-release\"")
+set(kept_run "exec build/linux/bin/mfxhost-Sample" "ctest --preset windows")
+set(kept_.ci/run "run\" test")
+set(kept_.gitignore "/build/")
+list(REMOVE_ITEM written Icon.png)
+foreach(file ${written})
   file(READ ${SAMPLE}/${file} text)
   foreach(kept ${kept_${file}})
     string(FIND "${text}" "${kept}" at)
@@ -70,8 +86,10 @@ foreach(file CMakeLists.txt Sample.json extension.h extension.cpp html5/extensio
       fail("${file} lacks \"${kept}\"")
     endif()
   endforeach()
-  foreach(gone "Kestrune developers" "example.org" "Help/" "CNTR" "TESTS" "COUNTER_SESSION"
-               "tests/" "extensions/counter" "the example extension" "@NAME@" "@IDENTIFIER@")
+  # The example's description ("a number that events change and compare") and every
+  # mention of it as the example.
+  foreach(gone "Kestrune developers" "example.org" "Help/" "CNTR" "host_tool_test" "COUNTER"
+               "extensions/counter" "a number that events" "example" "@NAME@" "@IDENTIFIER@")
     string(FIND "${text}" "${gone}" at)
     if(NOT at EQUAL -1)
       fail("${file} still has \"${gone}\"")
@@ -96,8 +114,10 @@ function(expect_render file from to code_expected pattern)
   endif()
 endfunction()
 expect_render(CMakeLists.txt "VERSION 1" "VERSION 7" 0 "\\(Sample VERSION 1 DEFINITION")
-expect_render(CMakeLists.txt "tests/host_tool_test.cpp" "tests/a.cpp tests/b.cpp" 0
-              "COPYRIGHT \"Copyright \\(C\\) Sample's authors\"\\) $")
+expect_render(CMakeLists.txt "tests/session/run_phase.cpp" "tests/session/run.cpp" 0
+              "UNIT_TESTS \\$\\{SESSION_TESTS\\} WINE_TESTS")
+expect_render(CMakeLists.txt " tests/host_tool_test.cpp" " tests/tool_test.cpp" 1
+              "CMakeLists.txt has \" tests/host_tool_test.cpp\" 0 times")
 expect_render(extension.cpp "#include \"extensions/counter/extension.h\"" "#include \"counter.h\"" 1
               "extension.cpp has \"#include \"extensions/counter/extension.h\"\" 0 times")
 expect_render(extension.cpp "#include \"extensions/counter/extension.h\""

@@ -1,23 +1,26 @@
 # Writes a C++ source holding the files of a new extension (the example's, as
 # new_extension.cmake renders them) for mfxhost new: each file's name in the new folder
-# and its bytes.
-#   -DOUT=file.cpp -DDIR=rendered folder -DFILES="source=name,..."
+# (the same in the rendered one), its bytes, and whether it is a program.
+#   -DOUT=file.cpp -DDIR=rendered folder -DFILES="name,..." -DPROGRAMS="name,..."
 string(REPLACE "," ";" FILES "${FILES}")
+string(REPLACE "," ";" PROGRAMS "${PROGRAMS}")
 set(text "// Generated from the example extension: the files of a new extension.\n")
 string(APPEND text "#include \"tools/mfxhost/template_files.h\"\n\nnamespace Mfxhost {\n\n")
 set(index 0)
 set(table "")
-foreach(pair ${FILES})
-  string(REPLACE "=" ";" halves "${pair}")
-  list(GET halves 0 source)
-  list(GET halves 1 name)
-  file(READ "${DIR}/${source}" hex HEX)
+foreach(name ${FILES})
+  list(FIND PROGRAMS ${name} at)
+  set(program true)
+  if(at EQUAL -1)
+    set(program false)
+  endif()
+  file(READ "${DIR}/${name}" hex HEX)
   string(LENGTH "${hex}" hexlength)
   math(EXPR size "${hexlength} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
   string(REGEX REPLACE "((0x..,){32})" "\\1\n" bytes "${bytes}")
   string(APPEND text "static const unsigned char kFile${index}[] = {\n${bytes}0};\n")
-  string(APPEND table "    {\"${name}\", kFile${index}, ${size}},\n")
+  string(APPEND table "    {\"${name}\", kFile${index}, ${size}, ${program}},\n")
   math(EXPR index "${index} + 1")
 endforeach()
 string(APPEND text "\nconst TemplateFile kTemplateFiles[] = {\n${table}};\n")

@@ -1,5 +1,6 @@
-// mfxhost new NAME IDENTIFIER [FOLDER]: a new extension's folder, from the example extension
-// kept with mfxhost (template_files.h): it builds, lints clean and passes validate as it is.
+// mfxhost new NAME IDENTIFIER [FOLDER]: a new extension's project, from the example extension
+// kept with mfxhost (template_files.h): it builds on an installed Kestrune or inside a
+// checkout, lints clean, passes validate and runs its session as it is.
 #include "tools/mfxhost/session.h"
 #include "tools/mfxhost/template_files.h"
 #include "tools/mfxhost/text.h"
@@ -83,20 +84,34 @@ int New(Session& session) {
         // placeholder of its own.
         if (!binary) bytes = Replaced(Replaced(bytes, "@NAME@", name), "@IDENTIFIER@", identifier);
         const fs::path path = folder / fs::u8path(fileName);
-        fs::create_directories(path.parent_path(), error); // html5/
+        fs::create_directories(path.parent_path(), error);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), std::streamsize(bytes.size()));
+        out.close();
         if (!out) {
             Err("mfxhost: cannot write " + path.u8string() + "\n");
             return kExitModuleFailure;
         }
-        Out("  " + path.u8string() + "\n");
+        if (file.program) {
+            fs::permissions(path,
+                            fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                            fs::perm_options::add, error);
+            if (error) {
+                Err("mfxhost: cannot make " + path.u8string() + " a program: " + error.message() +
+                    "\n");
+                return kExitModuleFailure;
+            }
+        }
+        Out("  " + path.generic_u8string() + "\n");
     }
-    Out(name + " (" + identifier + ") written to " + folder.u8string() +
-        ". Next: add_subdirectory(" + folder.generic_u8string() +
-        ") to the top-level CMakeLists.txt, build, then\n  mfxhost-" + name + " lint " +
-        (folder / fs::u8path(name + ".json")).generic_u8string() + "\n  mfxhost-" + name +
-        " validate   (Windows: mfxhost.exe validate " + name + ".mfx)\n");
+    const std::string at = folder.generic_u8string();
+    Out(name + " (" + identifier + ") written to " + at +
+        ", a project of its own. On an installed Kestrune (under /usr/local, or\n"
+        "Kestrune_ROOT=prefix):\n  cd " +
+        at + " && ./run demo   (" + name + " in its host tool, mfxhost-" + name + ")\n  cd " + at +
+        " && ./run test   (lint, validate and the session, on Linux and under Wine)\n"
+        "In a Kestrune checkout: add_subdirectory(" +
+        at + ") to its top-level CMakeLists.txt.\n");
     return kExitSuccess;
 }
 
@@ -104,11 +119,12 @@ int New(Session& session) {
 
 extern const Command kCommand_new = {
     "new", "new NAME IDENTIFIER [FOLDER]",
-    "for extension authors: a new extension's folder (default extensions/name)\n"
-    "from the example extension, Counter: a number with a label, its actions,\n"
-    "condition, expressions, properties read by title and a debugger item; it\n"
-    "builds, lints clean and passes validate as it is. IDENTIFIER: the 4\n"
-    "characters the editor knows it by",
+    "for extension authors: a new extension's project (default folder\n"
+    "extensions/name) from the example extension: its definition, class, icon,\n"
+    "session test, CMakeLists.txt, presets, README, run and CI scripts. It\n"
+    "builds on an installed Kestrune (or inside a checkout), lints clean, passes\n"
+    "validate and runs its session as it is. IDENTIFIER: the 4 characters the\n"
+    "editor knows it by",
     &Prepare, &New};
 
 } // namespace Mfxhost

@@ -1,7 +1,7 @@
 // Counter in the editor: the module loaded on its embedded definition, what the event
 // editor reads, an object dropped into a frame, its three properties changed through the
 // sheet, its EDITDATA saved for the later phases.
-#include "extensions/counter/tests/session/phases.h"
+#include "phases.h"
 #include "tests/support/session/editor_reads.h"
 #include "tests/support/session/session.h"
 #include "tests/support/session/session_boxes.h"
@@ -14,7 +14,7 @@
 
 namespace Session {
 
-void CounterEditorPhase(const fs::path& folder) {
+void EditorPhase(const fs::path& folder) {
     SimHost host;
     Host::MainRecord* record = host.Record();
     ModuleExports module;
@@ -28,7 +28,12 @@ void CounterEditorPhase(const fs::path& folder) {
 
     Host::RunObjectInfo info{};
     ASSERT_EQ(module.GetRunObjectInfos(record, &info), 1);
-    EXPECT_EQ(info.Identifier, 0x52544E43u) << "\"CNTR\"";
+    // The four characters of the identifier, the first in the low byte.
+    const char identifier[] = "CNTR";
+    EXPECT_EQ(info.Identifier,
+              uint32_t(uint8_t(identifier[0])) | uint32_t(uint8_t(identifier[1])) << 8 |
+                  uint32_t(uint8_t(identifier[2])) << 16 | uint32_t(uint8_t(identifier[3])) << 24)
+        << identifier;
     EXPECT_EQ(info.Version, 1u);
     EXPECT_EQ(info.ActionCount, 3);
     EXPECT_EQ(info.ConditionCount, 1);
@@ -87,11 +92,10 @@ void CounterEditorPhase(const fs::path& folder) {
     // A new object: the definition's defaults.
     void* edPtr = host.NewEditData(info.EditDataSize);
     ASSERT_NE(edPtr, nullptr);
-    std::memcpy(static_cast<uint8_t*>(edPtr) + 12, Le32(kCounterObjectId).data(), 4);
+    std::memcpy(static_cast<uint8_t*>(edPtr) + 12, Le32(kObjectId).data(), 4);
     ASSERT_EQ(module.CreateObject(record, nullptr, edPtr), 0);
     ExpectNoBoxes("CreateObject");
-    EXPECT_EQ(Hex(HostBytes(host, edPtr)),
-              Hex(CounterEditData(10, true, "Count", kCounterObjectId)));
+    EXPECT_EQ(Hex(HostBytes(host, edPtr)), Hex(SavedEditData(10, true, "Count", kObjectId)));
 
     host.ClearCalls();
     EXPECT_EQ(module.GetProperties(record, edPtr, 1), 1);
@@ -133,7 +137,7 @@ void CounterEditorPhase(const fs::path& folder) {
 
     // The host's header is the host's: its reallocation kept the capacity of 110.
     const std::string saved = HostBytes(host, edPtr);
-    EXPECT_EQ(Hex(saved), Hex(CounterEditData(-5, false, "Points", kCounterObjectId, 110)));
+    EXPECT_EQ(Hex(saved), Hex(SavedEditData(-5, false, "Points", kObjectId, 110)));
     EXPECT_TRUE(WriteFile(folder / kSavedEditData, saved));
     host.FreeEditData(edPtr);
 

@@ -2,7 +2,7 @@
 // defaults, each created by the frame; their properties reach the constructor; every
 // action, condition and expression is called through the host's tables; the debugger
 // shows the value and edits it.
-#include "extensions/counter/tests/session/phases.h"
+#include "phases.h"
 #include "tests/support/session/session.h"
 #include "tests/support/session/session_boxes.h"
 
@@ -54,7 +54,7 @@ void Destroy(ModuleExports& module, SimHost& host, RunObject& object) {
 
 } // namespace
 
-void CounterRunPhase(const fs::path& folder) {
+void RunPhase(const fs::path& folder) {
     const std::string saved = ReadFile(folder / kSavedEditData);
     ASSERT_EQ(saved.size(), 111u) << "the editor phase saved its object";
 
@@ -74,7 +74,7 @@ void CounterRunPhase(const fs::path& folder) {
     RunObject edited = Create(module, host, run, info, saved);
     ASSERT_NE(edited.rd, nullptr);
     RunObject fresh =
-        Create(module, host, run, info, CounterEditData(10, true, "Count", kCounterObjectId));
+        Create(module, host, run, info, SavedEditData(10, true, "Count", kObjectId));
     ASSERT_NE(fresh.rd, nullptr);
     ExpectNoBoxes("CreateRunObject");
 

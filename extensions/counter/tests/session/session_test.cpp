@@ -1,6 +1,6 @@
 // Counter's session through its own module (the linked one on Linux, Counter.mfx under
 // Wine): the editor in this process, then the upgrade and the run each in a new process.
-#include "extensions/counter/tests/session/phases.h"
+#include "phases.h"
 #include "tests/support/session/session.h"
 #include "tests/support/session/session_phases.h"
 
@@ -13,18 +13,18 @@ namespace {
 // it set before its first load.
 const bool kModuleNamed = (ModuleExports::DefaultModuleName() = u"" EXTENSION_MODULE, true);
 const bool kPhaseRegistered = RegisterRequestedPhase(
-    {{"CounterUpgrade", &CounterUpgradePhase}, {"CounterRun", &CounterRunPhase}});
+    {{"Upgrade", &UpgradePhase}, {"Run", &RunPhase}});
 } // namespace
 
-TEST(CounterSession, EditConvertAndRun) {
+TEST(Counter, EditConvertAndRun) {
     (void)kModuleNamed;
     (void)kPhaseRegistered;
-    SessionFolder folder("counter-session");
-    CounterEditorPhase(folder.Path());
+    SessionFolder folder("session");
+    EditorPhase(folder.Path());
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(fs::exists(folder.Path() / kSavedEditData));
-    RunInNewProcess("CounterUpgrade", folder.Path());
-    RunInNewProcess("CounterRun", folder.Path());
+    RunInNewProcess("Upgrade", folder.Path());
+    RunInNewProcess("Run", folder.Path());
 }
 
 } // namespace Session

@@ -2,7 +2,7 @@
 // Value" (naming the old title) and added "Step". The saved object, marked as written by
 // an older version, goes through UpdateEditStructure: the user's values survive under the
 // new title, Step gets its default, and the report box names the object and Counter.
-#include "extensions/counter/tests/session/phases.h"
+#include "phases.h"
 #include "tests/support/session/editor_reads.h"
 #include "tests/support/session/session.h"
 #include "tests/support/session/session_boxes.h"
@@ -22,7 +22,7 @@ namespace {
 // The embedded definition with its property list changed; empty (a failure) when the
 // text to change is not found exactly once.
 std::string NewerDefinition() {
-    std::string definition = SourceFile("extensions/counter/Counter.json");
+    std::string definition = ReadFile(fs::u8path(EXTENSION_SOURCE_DIR) / "Counter.json");
     const struct {
         const char* from;
         const char* to;
@@ -43,7 +43,7 @@ std::string NewerDefinition() {
     for (const auto& change : changes) {
         const size_t at = definition.find(change.from);
         if (at == std::string::npos || definition.find(change.from, at + 1) != std::string::npos) {
-            ADD_FAILURE() << "extensions/counter/Counter.json no longer holds " << change.from
+            ADD_FAILURE() << "Counter.json no longer holds " << change.from
                           << " exactly once";
             return std::string();
         }
@@ -71,7 +71,7 @@ std::string ExpectedUpgrade(uint32_t objectId) {
 
 } // namespace
 
-void CounterUpgradePhase(const fs::path& folder) {
+void UpgradePhase(const fs::path& folder) {
     std::string saved = ReadFile(folder / kSavedEditData);
     ASSERT_EQ(saved.size(), 111u) << "the editor phase saved its object";
     // Counter's first build is version 1: a project of the build before it holds 0.

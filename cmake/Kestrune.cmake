@@ -59,6 +59,10 @@ endif()
 if(NOT DEFINED KESTRUNE_HTML5_DIR)
   set(KESTRUNE_HTML5_DIR ${KESTRUNE_INCLUDE_DIR}/framework/html5)
 endif()
+# The stand-in HTML5 runtime's command-line host (node KESTRUNE_HTML5_HOST run <Name>.js ...).
+if(NOT DEFINED KESTRUNE_HTML5_HOST)
+  set(KESTRUNE_HTML5_HOST ${KESTRUNE_INCLUDE_DIR}/simhost/html5/html5host.mjs)
+endif()
 
 # The export list of every module, written from host/exports.h, the one place that
 # declares the exports (the PE table check reads the same file).

@@ -10,6 +10,7 @@
 #                                       two toolchain files)
 #   share/kestrune/settings/            the two sources a module's build settings compile
 #   share/kestrune/html5/               the HTML5 run time's files and their build tools
+#   share/kestrune/html5host/           the stand-in HTML5 runtime and html5host.mjs
 #   bin/                                mfxhost (Linux), mfxhost.exe and the stand-in
 #                                       mmfs2.dll (Windows)
 # <platform> is linux-i386 or windows-i686.
@@ -55,10 +56,12 @@ endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/tests/wine/harness.h
         DESTINATION ${KESTRUNE_INSTALL_INCLUDEDIR}/tests/wine)
 install(FILES ${KESTRUNE_SETTINGS_SOURCES} DESTINATION ${kestrune_datadir}/settings)
-if(EXISTS ${PROJECT_SOURCE_DIR}/framework/html5)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/framework/html5/ DESTINATION ${kestrune_datadir}/html5
-          PATTERN "node_modules" EXCLUDE)
-endif()
+# The HTML5 run time and the tools that make an extension's <Name>.js; the stand-in HTML5
+# runtime with its command-line host, html5host.mjs (node), that runs a script on it.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/framework/html5/ DESTINATION ${kestrune_datadir}/html5
+        PATTERN "*.test.mjs" EXCLUDE)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/simhost/html5/ DESTINATION ${kestrune_datadir}/html5host
+        PATTERN "*.test.mjs" EXCLUDE)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/cmake/ DESTINATION ${kestrune_cmakedir}
         PATTERN "package" EXCLUDE)

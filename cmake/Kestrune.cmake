@@ -18,6 +18,9 @@
 #     [HTML5 <files...>]          the extension's JavaScript for the HTML5 runtime: makes
 #                                 <Name>.js (below)
 #     [HTML5_CLASS <class>]       the class those files define (default <Name>)
+#     [HELP <file>]               the help page its release package ships where the
+#                                 definition's "Help" says (default help/README.md beside
+#                                 this CMakeLists.txt, when there is one)
 #     [UNIT_TESTS <files...>]     Linux: GoogleTest sources run on the linked extension
 #     [WINE_TESTS <files...>])    Windows: GoogleTest sources run under Wine on <Name>.mfx
 #                                 (both get the session helpers, tests/support/session/, and
@@ -48,6 +51,8 @@
 #
 # The same file serves a Kestrune checkout (add_subdirectory, FetchContent) and an
 # installed Kestrune (find_package(Kestrune CONFIG), which sets the folders below first).
+# Windows builds also get the target dist, every extension's release package
+# (cmake/release_packages.cmake).
 include_guard(GLOBAL)
 
 set(KESTRUNE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
@@ -143,7 +148,7 @@ endfunction()
 
 function(kestrune_add_extension name)
   cmake_parse_arguments(PARSE_ARGV 1 KX ""
-    "VERSION;DEFINITION;ICON;CLASS;HEADER;COMPANY;DESCRIPTION;COPYRIGHT;HOST_TOOL;SETTINGS;HTML5_CLASS"
+    "VERSION;DEFINITION;ICON;CLASS;HEADER;COMPANY;DESCRIPTION;COPYRIGHT;HOST_TOOL;SETTINGS;HTML5_CLASS;HELP"
     "SOURCES;UNIT_TESTS;WINE_TESTS;HTML5")
   foreach(required VERSION DEFINITION ICON SOURCES)
     if(NOT KX_${required})
@@ -174,6 +179,11 @@ function(kestrune_add_extension name)
   get_filename_component(KX_HEADER ${KX_HEADER} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   get_filename_component(KX_DEFINITION ${KX_DEFINITION} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   get_filename_component(KX_ICON ${KX_ICON} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  if(KX_HELP)
+    get_filename_component(KX_HELP ${KX_HELP} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  elseif(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/help/README.md)
+    set(KX_HELP ${CMAKE_CURRENT_SOURCE_DIR}/help/README.md)
+  endif()
   string(TOLOWER ${name} lower)
   set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
 
@@ -182,6 +192,9 @@ function(kestrune_add_extension name)
   target_link_libraries(${name}_extension PUBLIC Kestrune::kestrune)
   set_property(TARGET ${name}_extension PROPERTY KESTRUNE_DEFINITION ${KX_DEFINITION})
 
+  # What its release package is made of (cmake/release_packages.cmake).
+  set_target_properties(${name}_extension PROPERTIES KESTRUNE_SETTINGS ${KX_SETTINGS}
+                                                     KESTRUNE_HELP "${KX_HELP}")
   if(WIN32)
     set_property(TARGET ${name}_extension PROPERTY KESTRUNE_ICON ${KX_ICON})
     configure_file(${KESTRUNE_CMAKE_DIR}/extension.rc.in ${generated}/${name}.rc @ONLY)
@@ -324,3 +337,5 @@ function(kestrune_wine_fixture)
   set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine)
   set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine)
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/release_packages.cmake) # the target dist: release packages

@@ -46,6 +46,9 @@ function(kestrune_module_settings name)
   endforeach()
   add_library(${name} OBJECT ${KESTRUNE_SETTINGS_SOURCES})
   target_compile_definitions(${name} PRIVATE ${definitions})
+  # Read by the release packages, which refuse a test build's settings.
+  set_target_properties(${name} PROPERTIES KESTRUNE_ORDINALS "${ARG_ORDINALS}"
+                                           KESTRUNE_UPDATE_HOST "${ARG_UPDATE_HOST}")
   target_link_libraries(${name} PRIVATE Kestrune::kestrune_options)
 endfunction()
 

@@ -26,7 +26,8 @@ const QUIET_FLAGS = ['--disable-background-networking', '--disable-component-upd
  */
 export function startXvfb() {
     return new Promise((resolve, reject) => {
-        const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'],
+        // -terminate: it ends with its last client, should this process die first.
+        const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp', '-terminate'],
             { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
         let text = '';
         server.on('error', reject);
@@ -108,7 +109,7 @@ export class Context {
      */
     async setClipboardPermissions(origin, { read, write }) {
         const send = (/** @type {string} */ name, /** @type {string} */ setting) => this.browser.pipe.send(
-            'Browser.setPermission', { permission: { name, allowWithoutSanitization: name === 'clipboard-write' ? true : undefined },
+            'Browser.setPermission', { permission: { name },
                 setting, origin, browserContextId: this.id });
         if (read) await send('clipboard-read', read);
         if (write) await send('clipboard-write', write);

@@ -5,8 +5,9 @@
 // Everything it touches in the page comes in through its environment (navigator, document,
 // timers, console), so the same class runs over a fake one in node. Results that arrive
 // later set the expressions first and then push the condition that reports them; a refusal
-// found at once is pushed the same way, so the event that reacts always reads the values
-// of its own result. No exception leaves a public method.
+// found at once is pushed the same way. The expressions read shown(): while the runtime
+// delivers a pushed condition, the values it was pushed with (QuillmothDeliveries), so the
+// event that reacts reads its own result. No exception leaves a public method.
 
 /**
  * @typedef {{
@@ -28,6 +29,11 @@
  * @typedef {'read' | 'write'} QuillmothKind
  * @typedef {{kind: QuillmothKind, warmUp: boolean, timer: any}} QuillmothOperation
  * @typedef {{kind: QuillmothKind, text: string, warmUp: boolean}} QuillmothArmed
+ *
+ * What the expressions report, live or as it stood when a condition was pushed.
+ * @typedef {{clipboardText: string, pasteText: string, hasError: boolean, errorName: string,
+ *   errorMessage: string, errorCode: number, read: QuillmothCode, write: QuillmothCode,
+ *   pending: QuillmothCode}} QuillmothState
  */
 
 /** The longest time-out a browser timer keeps (larger ones fire at once). */
@@ -99,6 +105,8 @@ class QuillmothClipboard {
         this.permission = { read: codes.permissions.unsupported, write: codes.permissions.unsupported };
         /** @type {Record<QuillmothKind, {status: any, listener: () => void} | null>} */
         this.permissionWatch = { read: null, write: null };
+        /** @type {QuillmothDeliveries<QuillmothState>} */
+        this.deliveries = new QuillmothDeliveries();
 
         // The states are known from the start, without a condition; changes are reported.
         this.queryPermission('read', false);
@@ -109,15 +117,15 @@ class QuillmothClipboard {
 
     /** @param {string} text */
     writeText(text) {
-        this.safely(() => this.run('write', String(text ?? ''), false));
+        this.act(() => this.run('write', String(text ?? ''), false));
     }
 
     readText() {
-        this.safely(() => this.run('read', '', false));
+        this.act(() => this.run('read', '', false));
     }
 
     clearClipboard() {
-        this.safely(() => this.run('write', '', false));
+        this.act(() => this.run('write', '', false));
     }
 
     /**
@@ -127,7 +135,7 @@ class QuillmothClipboard {
      * @param {number} onDocument
      */
     enablePasteCapture(elementId, onDocument) {
-        this.safely(() => {
+        this.act(() => {
             this.disablePasteCapture();
             const id = String(elementId ?? '');
             const document = this.environment.document;
@@ -138,7 +146,7 @@ class QuillmothClipboard {
                 this.log(`paste capture refused: no element "${id}"`, true);
                 return;
             }
-            const listener = (/** @type {any} */ event) => this.safely(() => this.pasted(event));
+            const listener = (/** @type {any} */ event) => this.act(() => this.pasted(event));
             // The capture phase sees the paste before anything below can stop it; the page's
             // own handling of the paste goes on as if nobody listened.
             target.addEventListener('paste', listener, true);
@@ -148,7 +156,7 @@ class QuillmothClipboard {
     }
 
     disablePasteCapture() {
-        this.safely(() => {
+        this.act(() => {
             const capture = this.pasteCapture;
             if (!capture) return;
             this.pasteCapture = null;
@@ -158,20 +166,20 @@ class QuillmothClipboard {
     }
 
     armRead() {
-        this.safely(() => this.arm({ kind: 'read', text: '', warmUp: false }));
+        this.act(() => this.arm({ kind: 'read', text: '', warmUp: false }));
     }
 
     /** @param {string} text */
     armWrite(text) {
-        this.safely(() => this.arm({ kind: 'write', text: String(text ?? ''), warmUp: false }));
+        this.act(() => this.arm({ kind: 'write', text: String(text ?? ''), warmUp: false }));
     }
 
     queryReadPermission() {
-        this.safely(() => this.queryPermission('read', true));
+        this.act(() => this.queryPermission('read', true));
     }
 
     queryWritePermission() {
-        this.safely(() => this.queryPermission('write', true));
+        this.act(() => this.queryPermission('write', true));
     }
 
     /**
@@ -179,7 +187,7 @@ class QuillmothClipboard {
      * read permission is queried. Without a gesture it waits for the next click.
      */
     warmUpReadPermission() {
-        this.safely(() => {
+        this.act(() => {
             if (this.userActivation() === false) this.arm({ kind: 'read', text: '', warmUp: true });
             else this.warmUpNow();
         });
@@ -190,6 +198,7 @@ class QuillmothClipboard {
         this.errorName = '';
         this.errorMessage = '';
         this.errorCode = this.codes.errors.ok.code;
+        this.showLive();
     }
 
     /** @param {number} milliseconds kept between 1 and 2^31-1; for the operations started later */
@@ -224,6 +233,27 @@ class QuillmothClipboard {
 
     // --- Expressions -------------------------------------------------------------------
 
+    /** What the expressions report now: the delivered condition's values, else the live ones. */
+    shown() {
+        return this.deliveries.current ?? this.live();
+    }
+
+    /** @returns {QuillmothState} */
+    live() {
+        return { clipboardText: this.clipboardText, pasteText: this.pasteText, hasError: this.hasError,
+            errorName: this.errorName, errorMessage: this.errorMessage, errorCode: this.errorCode,
+            read: this.permission.read, write: this.permission.write, pending: this.pendingOperation() };
+    }
+
+    /**
+     * The runtime evaluates a triggered condition: its event is being delivered. True.
+     * @param {number} conditionId
+     */
+    delivered(conditionId) {
+        this.safely(() => this.deliveries.delivered(conditionId));
+        return true;
+    }
+
     /** The armed operation, or the one in flight: none, read or write. */
     pendingOperation() {
         const kind = this.inFlight?.kind ?? this.armed?.kind;
@@ -246,6 +276,7 @@ class QuillmothClipboard {
             this.abandonInFlight();
             this.unwatchPermission('read');
             this.unwatchPermission('write');
+            this.deliveries.clear();
         });
         this.destroyed = true;
     }
@@ -392,6 +423,12 @@ class QuillmothClipboard {
         this.errorName = error.name;
         this.errorMessage = error.message;
         this.errorCode = error.code;
+        this.showLive();
+    }
+
+    /** An action changed the state the event is reading: it reads the change. */
+    showLive() {
+        this.deliveries.current = null;
     }
 
     warmUpNow() {
@@ -538,7 +575,9 @@ class QuillmothClipboard {
 
     /** @param {number} conditionId */
     emit(conditionId) {
-        if (!this.destroyed) this.push(conditionId);
+        if (this.destroyed) return;
+        this.deliveries.pushed(conditionId, this.live());
+        this.push(conditionId);
     }
 
     /**
@@ -554,6 +593,15 @@ class QuillmothClipboard {
         } catch {
             // A console that throws is no reason to stop.
         }
+    }
+
+    /**
+     * An action: the event that runs it reads what it changed from then on.
+     * @param {() => void} work
+     */
+    act(work) {
+        this.showLive();
+        this.safely(work);
     }
 
     /**

@@ -13,8 +13,10 @@
  *                 unsupported: QuillmothCode},
  *   operations: {none: QuillmothCode, read: QuillmothCode, write: QuillmothCode},
  *   errorByName: Map<string, QuillmothCode>,
- *   permissionByName: Map<string, QuillmothCode>
+ *   permissionByName: Map<string, QuillmothCode>,
+ *   constants: {title: string, value: number | string}[]
  * }} QuillmothCodeSets
+ *   constants: every constant expression's title with the value it answers
  */
 
 /**
@@ -29,6 +31,8 @@ function quillmothCodeSets(expressionTitles) {
      * @param {string[]} members as the titles spell them, e.g. "NotAllowed"
      * @param {(member: string) => string} nameOf the member's text value
      */
+    /** @type {{title: string, value: number | string}[]} */
+    const constants = [];
     const codeSet = (prefix, members, nameOf) => {
         const first = expressionTitles.indexOf(`${prefix}${members[0]}(`);
         /** @type {Record<string, QuillmothCode>} */
@@ -41,6 +45,8 @@ function quillmothCodeSets(expressionTitles) {
             }
             const key = member === 'OK' ? 'ok' : member[0].toLowerCase() + member.slice(1);
             set[key] = { code: id - first, name: nameOf(member) };
+            constants.push({ title: expressionTitles[id], value: set[key].code },
+                { title: expressionTitles[named], value: set[key].name });
         }
         return set;
     };
@@ -57,6 +63,7 @@ function quillmothCodeSets(expressionTitles) {
         operations,
         errorByName: new Map(Object.values(errors).map((entry) => [entry.name, entry])),
         permissionByName: new Map(Object.values(permissions).map((entry) => [entry.name, entry])),
+        constants,
     };
 }
 

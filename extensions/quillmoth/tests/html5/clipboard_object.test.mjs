@@ -486,3 +486,61 @@ describe('checks', () => {
         assert.equal(object.isSupported(), false, 'both calls are needed');
     });
 });
+
+describe('deliveries', () => {
+    /**
+     * The runtime's side: delivers the pushed conditions of one frame, each event reading
+     * the expressions while its condition is evaluated.
+     * @param {any} object @param {{event: string}[]} pushed
+     */
+    const deliverFrame = (object, pushed, frameActions = () => {}) => {
+        const seen = pushed.splice(0).map(({ event }) => {
+            object.delivered(events[/** @type {keyof typeof events} */ (event)]);
+            const shown = object.shown();
+            frameActions(event);
+            return [event, shown.pending.name, shown.clipboardText, object.shown().clipboardText];
+        });
+        return seen;
+    };
+
+    test('conditions delivered together each show the values they were pushed with', async () => {
+        const { page, object, pushed } = objectOn();
+        page.clipboardText = 'clicked';
+        object.armRead();
+        page.click();
+        await settle();
+        assert.deepEqual(deliverFrame(object, pushed), [['armedFired', 'read', '', ''], ['readSuccess', 'none', 'clicked', 'clicked']]);
+        await settle();
+        assert.equal(object.shown().clipboardText, 'clicked');
+    });
+
+    test('after the frame the live values show; conditions no event asked for are dropped', async () => {
+        const { page, object, pushed } = objectOn({ requireGesture: false });
+        object.writeText('two');
+        await settle();
+        object.readText();
+        await settle();
+        object.writeText('three');
+        await settle();
+        // The frame's events ask only for On Read Success.
+        object.delivered(events.readSuccess);
+        assert.equal(object.shown().clipboardText, 'two');
+        assert.equal(pushed.length, 3);
+        await settle();
+        assert.deepEqual(object.deliveries.queue, []);
+        assert.equal(object.shown().clipboardText, 'two');
+        assert.equal(page.clipboardText, 'three');
+    });
+
+    test('an action inside the event: what follows reads its change', async () => {
+        const { page, object, pushed } = objectOn({ requireGesture: false });
+        page.clipboardBehaviour = { mode: 'refuse', reason: refusal('NotAllowedError') };
+        object.readText();
+        await settle();
+        object.delivered(events.readFailed);
+        assert.equal(object.shown().errorName, 'NotAllowedError');
+        object.resetErrors();
+        assert.equal(object.shown().errorName, '');
+        assert.equal(pushed.length, 1);
+    });
+});

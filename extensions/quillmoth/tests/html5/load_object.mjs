@@ -8,7 +8,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 export const extensionDir = join(here, '..', '..');
 export const repositoryDir = join(extensionDir, '..', '..');
 
-const CORE_FILES = ['code_sets.js', 'condition_ids.js', 'clipboard_object.js'];
+const CORE_FILES = ['code_sets.js', 'condition_ids.js', 'deliveries.js', 'clipboard_object.js'];
 
 /** The classes and functions of the object's core. */
 export function loadCore() {

@@ -36,6 +36,11 @@ class KestruneObject {
         this.runObject = runObject;
     }
 
+    /** The facts the build made from the definition: each entry's title and types, the properties. */
+    get tables() {
+        return this.links.tables;
+    }
+
     /** @param {number} id @param {KestruneHandler} handler @returns {boolean} linked */
     linkAction(id, handler) {
         return this.links.link("action", id, handler);

@@ -16,6 +16,7 @@ class Quillmoth {
     /** @param {KestruneObject} object */
     constructor(object) {
         const saved = object.properties;
+        const tables = object.tables;
         const debug = saved.checked('Debug Mode');
         object.debugOutput = debug;
         const settings = {
@@ -24,8 +25,8 @@ class Quillmoth {
             debug,
             blockUnfocused: saved.checked('Block When Unfocused/Hidden'),
         };
-        const codes = quillmothCodeSets(KestruneTables.expressions.records.map((entry) => (entry ? entry.title : '')));
-        const events = quillmothEvents(KestruneTables.conditions.records.map((entry) => (entry ? entry.title : '')));
+        const codes = quillmothCodeSets(tables.expressions.records.map((entry) => (entry ? entry.title : '')));
+        const events = quillmothEvents(tables.conditions.records.map((entry) => (entry ? entry.title : '')));
         const clipboard = new QuillmothClipboard(quillmothPageEnvironment(globalThis), settings, codes, events,
             (conditionId) => object.pushEvent(conditionId, 0));
         this.clipboard = clipboard;
@@ -78,9 +79,9 @@ class Quillmoth {
             ['PendingOpCode(', () => clipboard.shown().pending.code],
             ...codes.constants.map(({ title, value }) => /** @type {[string, KestruneHandler]} */ ([title, () => value])),
         ];
-        for (const [title, handler] of actions) object.linkAction(quillmothIdOf(KestruneTables.actions, title), handler);
-        for (const [title, handler] of conditions) object.linkCondition(quillmothIdOf(KestruneTables.conditions, title), handler);
-        for (const [title, handler] of expressions) object.linkExpression(quillmothIdOf(KestruneTables.expressions, title), handler);
+        for (const [title, handler] of actions) object.linkAction(quillmothIdOf(tables.actions, title), handler);
+        for (const [title, handler] of conditions) object.linkCondition(quillmothIdOf(tables.conditions, title), handler);
+        for (const [title, handler] of expressions) object.linkExpression(quillmothIdOf(tables.expressions, title), handler);
     }
 
     /** The object goes: its listeners, timers and late results with it. */

@@ -16,9 +16,10 @@ const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; ch
 /**
  * @param {Record<string, Route>} routes path (such as "/index.html") to what it serves;
  *   a string is a file read at each request, so edits show on reload
+ * @param {number} [port] 0: a free one
  * @returns {Promise<{port: number, url: (path: string, host?: string) => string, close: () => Promise<void>}>}
  */
-export async function servePages(routes) {
+export async function servePages(routes, port = 0) {
     const server = createServer((request, response) => {
         const url = new URL(request.url ?? '/', 'http://127.0.0.1');
         const route = routes[url.pathname];
@@ -41,12 +42,15 @@ export async function servePages(routes) {
         response.writeHead(200, { 'content-type': type, 'cache-control': 'no-store' });
         response.end(body);
     });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(undefined)));
+    await new Promise((resolve, reject) => {
+        server.once('error', reject);
+        server.listen(port, '127.0.0.1', () => resolve(undefined));
+    });
     const address = server.address();
-    const port = typeof address === 'object' && address ? address.port : 0;
+    const listening = typeof address === 'object' && address ? address.port : 0;
     return {
-        port,
-        url: (path, host = '127.0.0.1') => `http://${host}:${port}${path}`,
+        port: listening,
+        url: (path, host = '127.0.0.1') => `http://${host}:${listening}${path}`,
         close: () => new Promise((resolve) => {
             server.closeAllConnections();
             server.close(() => resolve());

@@ -5,6 +5,10 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Gate, INSECURE_HOST, launchHeaded, launchHeadless, makeSavedObjects, missingForBrowser, servePagesForCases } from './browser_fixture.mjs';
 import { findChromium } from '../../../../tests/browser/chromium.mjs';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { paths } from './browser_fixture.mjs';
+import { repositoryDir } from './load_object.mjs';
 
 const missing = findChromium() ? missingForBrowser() : 'Chromium';
 if (missing && process.env.KESTRUNE_BROWSER_TESTS === 'required') throw new Error(`the browser layer cannot run: no ${missing}`);
@@ -303,4 +307,41 @@ describe('Quillmoth in Chromium', { skip: missing ? `no ${missing}` : false, con
             await context.close();
         });
     }
+
+    test('the demo page: its buttons run the actions, the expressions and the log follow (and its screenshot)', () => clipboardTurns.through(async () => {
+        const context = await browser.newContext();
+        await context.setClipboardPermissions(server.url('').replace(/\/$/, ''), { read: 'granted', write: 'granted' });
+        const page = await context.newPage();
+        await page.send('Emulation.setDeviceMetricsOverride', { width: 1100, height: 860, deviceScaleFactor: 1, mobile: false });
+        await page.goto(server.url('/demo.html'));
+        await page.waitFor(`document.querySelectorAll('#actions button').length === 12`);
+        /** A real click on the button with that label. @param {string} label */
+        const press = async (label) => {
+            const box = await page.evaluate(`(() => { const b = [...document.querySelectorAll('#actions button')].find((b) => b.textContent === ${JSON.stringify(label)});
+                const r = b.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()`);
+            await page.click(box.x, box.y);
+        };
+        await press('Write Text');
+        await page.waitFor(`document.getElementById('log').textContent.includes('On Write Success')`);
+        await press('Read Text');
+        await page.waitFor(`document.getElementById('log').textContent.includes('On Read Success')`);
+        await press('Query Read Permission');
+        await press('Arm Next Click -> Read');
+        await page.waitFor(`QuillmothPage.state(0).PendingOp === 'read'`);
+        await page.click(900, 820);
+        await page.waitFor(`document.getElementById('log').children.length >= 5`);
+        await page.waitFor(`[...document.querySelectorAll('#expressions td')].some((td) => td.textContent === '"Hello from Quillmoth ✓"')`);
+        const log = await page.evaluate(`document.getElementById('log').textContent`);
+        assert.match(log, /On Read Success\s+ClipboardText "Hello from Quillmoth ✓"/);
+        assert.match(log, /On Armed Gesture Fired\s+PendingOp read/);
+        assert.ok(page.console.some((line) => line === 'Quillmoth: write started'), 'Debug Mode is on in the demo');
+        assertQuiet(page);
+        await new Promise((resolve) => setTimeout(resolve, 150)); // the table's next refresh
+        const png = await page.screenshot();
+        const shots = join(paths.runtimeFile, '..', '..', 'screenshots');
+        mkdirSync(shots, { recursive: true });
+        writeFileSync(join(shots, 'quillmoth-html5-demo.png'), png);
+        if (process.env.KESTRUNE_UPDATE_SCREENSHOTS) writeFileSync(join(repositoryDir, 'docs', 'images', 'quillmoth-html5-demo.png'), png);
+        await context.close();
+    }));
 });

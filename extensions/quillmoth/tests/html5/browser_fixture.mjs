@@ -9,13 +9,14 @@ import { join } from 'node:path';
 import { Browser, startXvfb } from '../../../../tests/browser/chromium.mjs';
 import { servePages } from '../../../../tests/browser/page_server.mjs';
 import { extensionDir, repositoryDir } from './load_object.mjs';
+import { demoRoutes } from '../../page/serve_demo.mjs';
 
 const buildDir = process.env.KESTRUNE_BUILD_DIR ?? join(repositoryDir, 'build', 'linux');
 export const paths = {
     mfxhost: join(buildDir, 'bin', 'mfxhost'),
     runtimeFile: join(buildDir, 'html5', 'Quillmoth.js'),
     standIn: join(repositoryDir, 'simhost', 'html5', 'standin_runtime.js'),
-    pageObjects: join(extensionDir, 'tests', 'html5', 'page', 'page_objects.js'),
+    pageObjects: join(extensionDir, 'page', 'page_objects.js'),
 };
 
 /** The saved objects the cases use: the host tool's edits of a new object. */
@@ -26,6 +27,8 @@ const SAVED = {
     'no-gesture-no-block': [['check', 'Require User Gesture', 'off'], ['check', 'Block When Unfocused/Hidden', 'off']],
     'short-timeout': [['check', 'Require User Gesture', 'off'], ['set', 'Operation Timeout (MS)', '300']],
     debug: [['check', 'Require User Gesture', 'off'], ['check', 'Debug Mode', 'on']],
+    // As ./run demo html5 makes it.
+    demo: [['check', 'Debug Mode', 'on']],
 };
 
 /** What is missing for the browser layer, or null when it can run. */
@@ -90,6 +93,9 @@ addEventListener('message', (e) => { if (e.data === 'ready') window.frameReady =
     parent.postMessage(QuillmothPage.events(index), '*');
 })();</script>`)),
     };
+    const demo = demoRoutes(saved.demo, paths);
+    routes['/demo.html'] = demo['/index.html'];
+    routes['/demo.js'] = demo['/demo.js'];
     for (const [name, bytes] of Object.entries(saved)) routes[`/saved/${name}.bin`] = bytes;
     return servePages(routes);
 }

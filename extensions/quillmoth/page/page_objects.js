@@ -31,7 +31,12 @@ const QuillmothPage = (() => {
         return values;
     };
 
+    /** @type {(() => void)[]} actions asked for between two frames, run in the next one */
+    const asked = [];
+    // As the runtime's loop does: the frame's events first (the actions asked for since the
+    // last frame), then the conditions pushed since.
     const frame = () => {
+        for (const action of asked.splice(0)) action();
         for (const entry of objects) if (!entry.destroyed) entry.object.frame();
     };
     setInterval(frame, 4);
@@ -60,6 +65,20 @@ const QuillmothPage = (() => {
         /** @param {number} index @param {string} title @param {unknown[]} [values] */
         action(index, title, values = []) {
             objects[index].object.action(idOf('actions', title), values);
+        },
+        /**
+         * Runs the action in the next frame, as an event of the application would, not
+         * inside the browser's handler of the click that asked for it.
+         * @param {number} index @param {string} title @param {unknown[]} [values]
+         */
+        actionInNextFrame(index, title, values = []) {
+            asked.push(() => objects[index].object.action(idOf('actions', title), values));
+        },
+        /** The object's saved properties as it read them. @param {number} index */
+        settings(index) {
+            const clipboard = objects[index].object.object.kestruneExtension.clipboard;
+            return { 'Require User Gesture': clipboard.requireGesture, 'Operation Timeout (MS)': clipboard.timeoutMs,
+                'Debug Mode': clipboard.debug, 'Block When Unfocused/Hidden': clipboard.blockUnfocused };
         },
         /** @param {number} index @param {string} title */
         condition(index, title) {

@@ -2,6 +2,7 @@
 #include "tests/support/session/session.h"
 
 #include "platform/sim/utf8_text.h"
+#include "simhost/host_clock.h"
 #include "tests/support/session/session_boxes.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,13 @@ void FreeModule(ModuleExports& module, SimHost& host) {
     EXPECT_EQ(module.Free(host.Record()), 0);
     ExpectNoBoxes("Free");
     module.Unload();
+}
+
+// Linking this file brings the host's clock into the test program (under Wine, the
+// export the module's OS layer asks for), so the module's time stands still in every
+// session.
+void PassTime(uint64_t milliseconds) {
+    SimHostPassTime(milliseconds);
 }
 
 bool LoadReport(ModuleExports& module, KestruneLoadReport& report) {

@@ -31,6 +31,10 @@ bool LoadModule(ModuleExports& module, StagedModule& staged, SimHost& host,
 // Free, then the module unloaded; a failure when Free does not answer 0.
 void FreeModule(ModuleExports& module, SimHost& host);
 
+// Lets milliseconds pass on the module's clock (Kestrune::NowMs), which stands still
+// otherwise, on both layers: what the module does with time comes out the same each run.
+void PassTime(uint64_t milliseconds);
+
 // What the loaded module reports of its load (Kestrune_GetLoadReport). False, with a test
 // failure, when it answers none.
 bool LoadReport(ModuleExports& module, KestruneLoadReport& report);

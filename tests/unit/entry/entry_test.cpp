@@ -7,9 +7,9 @@
 #include "framework/base/diagnostics.h"
 #include "framework/base/module_state.h"
 #include "framework/definition/sdk.h"
-#include "framework/runtime/links.h"
-#include "framework/properties/property_definitions.h"
 #include "framework/json/json.h"
+#include "framework/properties/property_definitions.h"
+#include "framework/runtime/links.h"
 #include "host/surfaces.h"
 #include "platform/os.h"
 
@@ -441,14 +441,24 @@ TEST_F(Entry, LoadReportIsEmptyForTheEmbeddedDefinition) {
     EXPECT_EQ(report.definitionPath[0], u'\0');
 }
 
+namespace {
+
+// The report of the size tools ask for, after an Initialize that succeeded.
+KestruneLoadReport ReportAfterInitialize(TestHost& host) {
+    EXPECT_EQ(Initialize(&host.record, 0), 0);
+    KestruneLoadReport report{};
+    report.size = sizeof report;
+    EXPECT_EQ(Kestrune_GetLoadReport(&report), 0);
+    return report;
+}
+
+} // namespace
+
 // The test build names every host function and the stand-in exports them all; a caller of
 // the report's first size gets its first fields and nothing written past them.
 TEST_F(Entry, LoadReportCountsTheHostFunctionsAndTakesItsFirstSize) {
     TestHost host;
-    ASSERT_EQ(Initialize(&host.record, 0), 0);
-    KestruneLoadReport report{};
-    report.size = sizeof report;
-    ASSERT_EQ(Kestrune_GetLoadReport(&report), 0);
+    const KestruneLoadReport report = ReportAfterInitialize(host);
     EXPECT_EQ(report.hostFunctionsNamed, 11u);
     EXPECT_EQ(report.hostFunctionsFound, 11u);
 
@@ -464,10 +474,7 @@ TEST_F(Entry, LoadReportCountsTheHostFunctionsAndTakesItsFirstSize) {
 TEST_F(Entry, LoadReportCountsOnlyTheHostFunctionsTheHostHas) {
     Sim::HideLibraryOrdinal("mmfs2.dll", 902); // NewSurface
     TestHost host;
-    ASSERT_EQ(Initialize(&host.record, 0), 0);
-    KestruneLoadReport report{};
-    report.size = sizeof report;
-    ASSERT_EQ(Kestrune_GetLoadReport(&report), 0);
+    const KestruneLoadReport report = ReportAfterInitialize(host);
     EXPECT_EQ(report.hostFunctionsNamed, 11u);
     EXPECT_EQ(report.hostFunctionsFound, 10u);
 }

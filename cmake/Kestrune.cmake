@@ -55,18 +55,23 @@
 # (cmake/release_packages.cmake).
 include_guard(GLOBAL)
 
-set(KESTRUNE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+# The folders below are cache entries: a project that adds a Kestrune checkout calls
+# kestrune_add_extension from directories outside the checkout's.
+set(KESTRUNE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "Kestrune's CMake helpers")
 # Where the headers (host/exports.h among them) and the HTML5 run time lie: in a checkout,
 # the checkout itself.
 if(NOT DEFINED KESTRUNE_INCLUDE_DIR)
-  get_filename_component(KESTRUNE_INCLUDE_DIR ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+  get_filename_component(include_dir ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+  set(KESTRUNE_INCLUDE_DIR ${include_dir} CACHE INTERNAL "Kestrune's headers")
 endif()
 if(NOT DEFINED KESTRUNE_HTML5_DIR)
-  set(KESTRUNE_HTML5_DIR ${KESTRUNE_INCLUDE_DIR}/framework/html5)
+  set(KESTRUNE_HTML5_DIR ${KESTRUNE_INCLUDE_DIR}/framework/html5 CACHE INTERNAL
+      "Kestrune's HTML5 run time")
 endif()
 # The stand-in HTML5 runtime's command-line host (node KESTRUNE_HTML5_HOST run <Name>.js ...).
 if(NOT DEFINED KESTRUNE_HTML5_HOST)
-  set(KESTRUNE_HTML5_HOST ${KESTRUNE_INCLUDE_DIR}/simhost/html5/html5host.mjs)
+  set(KESTRUNE_HTML5_HOST ${KESTRUNE_INCLUDE_DIR}/simhost/html5/html5host.mjs CACHE INTERNAL
+      "the stand-in HTML5 runtime's host")
 endif()
 
 # The export list of every module, written from host/exports.h, the one place that
@@ -199,9 +204,10 @@ function(kestrune_add_extension name)
     set_property(TARGET ${name}_extension PROPERTY KESTRUNE_ICON ${KX_ICON})
     configure_file(${KESTRUNE_CMAKE_DIR}/extension.rc.in ${generated}/${name}.rc @ONLY)
     kestrune_add_module(${name} ${name} SETTINGS ${KX_SETTINGS})
-    # An installed Kestrune's stand-in mmfs2.dll goes beside the module: the Wine tests and
-    # mfxhost.exe load the module with it from there (a checkout builds it there).
-    if(NOT TARGET mmfs2)
+    # An installed Kestrune's stand-in mmfs2.dll goes beside the module for the tests: the
+    # Wine tests and mfxhost.exe load the module with it from there (a checkout builds it
+    # there). A build without tests has none to ship by mistake.
+    if(KESTRUNE_TESTS AND NOT TARGET mmfs2)
       add_custom_command(TARGET ${name} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:Kestrune::mmfs2>
                 $<TARGET_FILE_DIR:${name}>
@@ -232,6 +238,9 @@ function(kestrune_add_extension name)
   # one, once the build has them all).
   set_property(GLOBAL APPEND PROPERTY KESTRUNE_MODULES ${name})
   if(KESTRUNE_TESTS)
+    # gtest_discover_tests needs the module's variables in this scope, which may be another
+    # directory than the one that built GoogleTest.
+    include(GoogleTest)
     get_property(deferred GLOBAL PROPERTY KESTRUNE_HOST_TESTS_DEFERRED)
     if(NOT deferred)
       set_property(GLOBAL PROPERTY KESTRUNE_HOST_TESTS_DEFERRED ON)
@@ -264,6 +273,7 @@ function(kestrune_add_extension name)
     target_compile_definitions(wine_${lower} PRIVATE
       EXTENSION_SOURCE_DIR="Z:${CMAKE_CURRENT_SOURCE_DIR}" EXTENSION_MODULE="${name}.mfx")
     target_link_options(wine_${lower} PRIVATE -static)
+    set_target_properties(wine_${lower} PROPERTIES CROSSCOMPILING_EMULATOR ${KESTRUNE_WINE_RUN})
     add_dependencies(wine_${lower} ${name})
     if(TARGET mmfs2)
       add_dependencies(wine_${lower} mmfs2)
@@ -314,13 +324,15 @@ function(kestrune_add_host_tests)
 endfunction()
 
 # Windows: the programs of the build run under Wine in the build's own prefix, through
-# wine-run (CMAKE_CROSSCOMPILING_EMULATOR, KESTRUNE_WINE_RUN), set in the caller's scope.
+# wine-run: CMAKE_CROSSCOMPILING_EMULATOR in the caller's scope, and KESTRUNE_WINE_RUN for
+# the whole build (a project that adds Kestrune from a checkout has its tests in another
+# directory than Kestrune's).
 macro(kestrune_wine_emulator)
   set(WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   configure_file(${KESTRUNE_CMAKE_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE)
-  set(KESTRUNE_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)
+  set(KESTRUNE_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run CACHE INTERNAL "wine-run of this build")
   set(CMAKE_CROSSCOMPILING_EMULATOR ${KESTRUNE_WINE_RUN})
 endmacro()
 

@@ -5,7 +5,7 @@
 //   node make_runtime_file.mjs --name NAME --definition FILE.json --class CLASS
 //        --out NAME.js [--depfile FILE] EXTENSION_FILE...
 import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
-import { dirname, resolve } from "node:path";
+import { basename, dirname, relative, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 import { readDefinitionJson, DefinitionJsonError } from "./definition_json.mjs";
 import { definitionTables } from "./tables.mjs";
@@ -16,7 +16,8 @@ const here = dirname(fileURLToPath(import.meta.url));
 export const kFrameworkFiles = ["saved_properties.js", "links.js", "runtime_adapter.js"].map((f) => resolve(here, "..", f));
 
 /**
- * @param {{name: string, definitionBytes: Uint8Array, className: string, sources: {path: string, text: string}[], framework?: {path: string, text: string}[]}} input
+ * @param {{name: string, definitionBytes: Uint8Array, className: string, sources: {path: string, text: string}[], folder?: string, framework?: {path: string, text: string}[]}} input
+ *        folder: the extension's folder, which the sources' names are given from
  * @returns {{text: string, problems: string[]}}
  */
 export function runtimeFileText(input) {
@@ -25,8 +26,14 @@ export function runtimeFileText(input) {
     const definition = readDefinitionJson(input.definitionBytes);
     const { tables, problems } = definitionTables(definition);
     const framework = input.framework ?? kFrameworkFiles.map((path) => ({ path, text: readFileSync(path, "utf8") }));
-    const part = (/** @type {{path: string, text: string}} */ file) =>
-        `// --- ${file.path.replace(/^.*?\/(framework|extensions)\//, "$1/")}\n${file.text.replace(/\s*$/, "")}\n`;
+    // Each part is headed by its name only, so no path of the build machine ships.
+    const part = (/** @type {{path: string, text: string}} */ file, /** @type {string} */ shown) =>
+        `// --- ${shown}\n${file.text.replace(/\s*$/, "")}\n`;
+    const home = input.folder ?? "";
+    const shownSource = (/** @type {string} */ path) => {
+        const inside = home ? relative(home, path) : "";
+        return inside && !inside.startsWith("..") ? inside.split(sep).join("/") : basename(path);
+    };
     const text = [
         `// ${input.name}.js: the ${input.name} extension for the HTML5 runtime, made by the build from`,
         `// its definition, the Kestrune framework's runtime code and the extension's own files.`,
@@ -34,8 +41,8 @@ export function runtimeFileText(input) {
         `var CRun${input.name} = (function () {`,
         `"use strict";`,
         `const KestruneTables = ${JSON.stringify(tables, (_k, v) => (typeof v === "bigint" ? Number(v) : v))};`,
-        ...framework.map(part),
-        ...input.sources.map(part),
+        ...framework.map((file) => part(file, `framework/html5/${basename(file.path)}`)),
+        ...input.sources.map((file) => part(file, `${input.name}: ${shownSource(file.path)}`)),
         `return KestruneRunClass(KestruneTables, ${input.className});`,
         `})();`,
         ``,
@@ -63,6 +70,7 @@ function main() {
             name: options.name,
             definitionBytes: readFileSync(options.definition),
             className: options.class ?? options.name,
+            folder: dirname(resolve(options.definition)),
             sources: sources.map((path) => ({ path: resolve(path), text: readFileSync(path, "utf8") })),
         });
         for (const problem of problems) console.error(`${options.definition}: warning: ${problem}`);

@@ -17,9 +17,10 @@ const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; ch
  * @param {Record<string, Route>} routes path (such as "/index.html") to what it serves;
  *   a string is a file read at each request, so edits show on reload
  * @param {number} [port] 0: a free one
+ * @param {Record<string, string>} [headers] sent with every page, e.g. for cross-origin isolation
  * @returns {Promise<{port: number, url: (path: string, host?: string) => string, close: () => Promise<void>}>}
  */
-export async function servePages(routes, port = 0) {
+export async function servePages(routes, port = 0, headers = {}) {
     const server = createServer((request, response) => {
         const url = new URL(request.url ?? '/', 'http://127.0.0.1');
         const route = routes[url.pathname];
@@ -39,7 +40,7 @@ export async function servePages(routes, port = 0) {
             return;
         }
         const type = TYPES[/** @type {keyof TYPES} */ (extname(url.pathname))] ?? 'text/html; charset=utf-8';
-        response.writeHead(200, { 'content-type': type, 'cache-control': 'no-store' });
+        response.writeHead(200, { ...headers, 'content-type': type, 'cache-control': 'no-store' });
         response.end(body);
     });
     await new Promise((resolve, reject) => {

@@ -80,14 +80,21 @@ describe('Quillmoth in Chromium', { skip: missing ? `no ${missing}` : false, con
         await server?.close();
     });
 
-    test('write then read with permission granted', () => clipboardTurns.through(async () => {
+    test('write then read with permission granted, then clear and read again', () => clipboardTurns.through(async () => {
         const { context, page, objects: [o] } = await openCase({ saved: ['no-gesture'] });
+        assert.equal(await page.evaluate(`QuillmothPage.condition(${o}, 'Is API Supported?')`), true);
         await act(page, o, 'Write Text %0', ['granted ✓ write']);
         await eventsOnce(page, o, 1);
         await act(page, o, 'Read Text');
-        const logged = await eventsOnce(page, o, 2);
+        await eventsOnce(page, o, 2);
+        await act(page, o, 'Clear Clipboard');
+        await eventsOnce(page, o, 3);
+        assert.equal((await state(page, o)).ClipboardText, 'granted ✓ write', 'the text last read stays');
+        await act(page, o, 'Read Text');
+        const logged = await eventsOnce(page, o, 4);
         assert.deepEqual(pick(logged, 'ClipboardText', 'HasError', 'PendingOp'),
-            [['On Write Success', '', 0, 'none'], ['On Read Success', 'granted ✓ write', 0, 'none']]);
+            [['On Write Success', '', 0, 'none'], ['On Read Success', 'granted ✓ write', 0, 'none'],
+                ['On Write Success', 'granted ✓ write', 0, 'none'], ['On Read Success', '', 0, 'none']]);
         assertQuiet(page);
         await context.close();
     }));
@@ -99,6 +106,13 @@ describe('Quillmoth in Chromium', { skip: missing ? `no ${missing}` : false, con
         assert.deepEqual([event.condition, event.HasError, event.LastError, event.LastErrorCode], ['On Read Failed', 1, 'NotAllowedError', 1]);
         assert.match(String(event.LastErrorMessage), /permission denied/i);
         assert.equal((await state(page, o)).PermissionReadState, 'denied');
+        // The error stays through a success, until Reset Errors.
+        await act(page, o, 'Write Text %0', ['fine']);
+        await eventsOnce(page, o, 2);
+        assert.equal((await state(page, o)).LastError, 'NotAllowedError');
+        await act(page, o, 'Reset Errors');
+        const after = await state(page, o);
+        assert.deepEqual([after.HasError, after.LastError, after.LastErrorMessage, after.LastErrorCode], [0, '', '', 0]);
         assertQuiet(page);
         await context.close();
     });
@@ -130,6 +144,7 @@ describe('Quillmoth in Chromium', { skip: missing ? `no ${missing}` : false, con
         await page.evaluate('document.body.click()');
         await page.click(200, 300);
         await eventsOnce(page, o, 2);
+        assert.equal(await page.evaluate(`QuillmothPage.condition(${o}, 'Has User Activation?')`), true);
         await act(page, o, 'Arm Next Click -> Read');
         assert.deepEqual([(await state(page, o)).PendingOp, (await state(page, o)).PendingOpCode], ['read', 1]);
         await page.click(200, 300);
@@ -243,11 +258,14 @@ describe('Quillmoth in Chromium', { skip: missing ? `no ${missing}` : false, con
     });
 
     test('a read that never settles times out (a prompt left open in headed Chromium)', async () => {
-        const { context, page, objects: [o, gone] } = await openCase({ saved: ['short-timeout', 'short-timeout'], permissions: null, on: headed.browser });
+        const { context, page, objects: [o, gone, set] } = await openCase({ saved: ['short-timeout', 'short-timeout', 'no-gesture'], permissions: null, on: headed.browser });
         await page.send('Page.bringToFront');
         await page.click(200, 300);
         await act(page, o, 'Read Text');
         assert.equal((await state(page, o)).PendingOp, 'read');
+        // The time-out set by the action rather than saved.
+        await act(page, set, 'Set Operation Timeout to %0', [150]);
+        await act(page, set, 'Read Text');
         // The second object is destroyed with its read still waiting for the prompt.
         await act(page, gone, 'Read Text');
         await page.evaluate(`QuillmothPage.destroy(${gone})`);
@@ -257,6 +275,21 @@ describe('Quillmoth in Chromium', { skip: missing ? `no ${missing}` : false, con
         await new Promise((resolve) => setTimeout(resolve, 400));
         assert.equal((await events(page, o)).length, 1, 'On Timeout, not also On Read Failed');
         assert.deepEqual(await events(page, gone), []);
+        const [setEvent] = await eventsOnce(page, set, 1);
+        assert.deepEqual([setEvent.condition, setEvent.LastError], ['On Timeout', 'TimeoutError']);
+        assert.match(String(setEvent.LastErrorMessage), /150 ms/);
+        assertQuiet(page);
+        await context.close();
+    });
+
+    test('warm-up without a gesture: armed for the next click, then the read permission reported', async () => {
+        const { context, page, objects: [o] } = await openCase();
+        await act(page, o, 'Warm-Up Read Permission');
+        assert.equal((await state(page, o)).PendingOp, 'read');
+        await page.click(200, 300);
+        const logged = await eventsOnce(page, o, 2);
+        assert.deepEqual(pick(logged, 'PermissionReadState', 'HasError', 'ClipboardText'),
+            [['On Armed Gesture Fired', 'granted', 0, ''], ['On Read Permission Result', 'granted', 0, '']]);
         assertQuiet(page);
         await context.close();
     });

@@ -33,10 +33,13 @@ int32_t Create(Host::MainRecord* record, void* edPtr) {
     const uint32_t totalSize = LoadU32(built + kPropertiesBlockOffset + kBlockTotalSizeBytesAt);
     void* target = edPtr;
     if (totalSize != hostSize) {
+        // The host allocated what the calculation said, so the two agree when the builder
+        // is the one that differs: its size says which of them is wrong.
         ErrorBox(u"EDITDATA size mismatch",
                  u"Fusion provided an EDITDATA of %zu bytes, but GetEDITDATASizeFromJSON "
-                 u"calculation was %hu bytes expected.\nThis is a Kestrune bug!",
-                 static_cast<size_t>(hostSize), GetEDITDATASizeFromJSON());
+                 u"calculation was %hu bytes expected (the EDITDATA built is %u bytes).\nThis "
+                 u"is a Kestrune bug!",
+                 static_cast<size_t>(hostSize), GetEDITDATASizeFromJSON(), totalSize);
         target = record->CallFunction
                      ? reinterpret_cast<void*>(record->CallFunction(
                            edPtr, Host::kCallReallocEditData, reinterpret_cast<intptr_t>(edPtr),

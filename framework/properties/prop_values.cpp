@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 namespace Kestrune {
 
@@ -115,23 +116,34 @@ size_t TextLength(const char16_t* text) {
             ++n;
     return n;
 }
-// The space CopyInto may fill, right after the fixed fields.
+// The objects this module made and has not freed. The host may hand back, as a
+// destination, an object it laid out itself with this class's table (its own memory,
+// with room after the fixed fields); only the objects in this set are the module's to
+// free or to give new text.
+std::unordered_set<const Prop_WStr*>& OwnObjects() {
+    static std::unordered_set<const Prop_WStr*> objects;
+    return objects;
+}
+bool IsOwn(const Prop_WStr* object) {
+    return OwnObjects().count(object) != 0;
+}
+// The space a host-made destination gives for the text, right after the fixed fields.
 char16_t* SpaceAfter(Prop_WStr* object) {
     return reinterpret_cast<char16_t*>(reinterpret_cast<uint8_t*>(object) + sizeof(Prop_WStr));
 }
-void FreeText(Prop_WStr* object) {
-    // Text that CopyInto placed in the trailing space is not ours to free.
-    if (object->text != SpaceAfter(object)) std::free(object->text);
-    object->text = nullptr;
-}
 void* KESTRUNE_THISCALL WStrDestroy(Host::PropValue* self, uint32_t flags) {
-    FreeText(Self<Prop_WStr>(self));
-    if (flags & 1) std::free(self);
+    Prop_WStr* object = Self<Prop_WStr>(self);
+    if (!IsOwn(object)) return self; // the host's memory and the host's text
+    std::free(object->text);
+    object->text = nullptr;
+    if (flags & 1) {
+        OwnObjects().erase(object);
+        std::free(object);
+    }
     return self;
 }
 void KESTRUNE_THISCALL WStrRelease(Host::PropValue* self) {
-    FreeText(Self<Prop_WStr>(self));
-    std::free(self);
+    WStrDestroy(self, 1);
 }
 Host::PropValue* KESTRUNE_THISCALL WStrDuplicate(Host::PropValue* self) {
     const char16_t* text = Self<Prop_WStr>(self)->text;
@@ -148,20 +160,30 @@ int32_t KESTRUNE_THISCALL WStrSame(Host::PropValue* self, Host::PropValue* other
 uint32_t KESTRUNE_THISCALL WStrTag(Host::PropValue*) {
     return Host::kTagWide;
 }
+// A destination of the module's own gets its own copy of the text, of any length. A
+// destination the host laid out says in its 32-bit field how many UTF-16 units its space
+// holds; that field stays as it is, so the space is never claimed larger than it is, and
+// a text (terminator included) that does not fit is not copied.
 int32_t KESTRUNE_THISCALL WStrCopy(Host::PropValue* self, Host::PropValue* to) {
-    if (!to || to == self) return 0;
-    Prop_WStr* source = Self<Prop_WStr>(self);
+    if (!to) return 0;
+    if (to == self) return 1;
+    const Prop_WStr* source = Self<Prop_WStr>(self);
     Prop_WStr* destination = Self<Prop_WStr>(to);
-    const uint32_t capacity = destination->field;
-    const size_t units = TextLength(source->text) + 1;
-    if (units > capacity) return 0;
-    // Only an object of this class holds text from this module's heap; a host-made
-    // destination's text is the host's.
-    if (destination->table == &kWStrTable) FreeText(destination);
+    const size_t length = TextLength(source->text);
+    if (IsOwn(destination)) {
+        auto* text = static_cast<char16_t*>(std::malloc((length + 1) * sizeof(char16_t)));
+        if (!text) return 0;
+        if (length) std::memcpy(text, source->text, length * sizeof(char16_t));
+        text[length] = 0;
+        std::free(destination->text);
+        destination->text = text;
+        return 1;
+    }
+    if (length >= destination->field) return 0;
     char16_t* space = SpaceAfter(destination);
-    if (units > 1) std::memcpy(space, source->text, (units - 1) * sizeof(char16_t));
-    space[units - 1] = 0;
-    destination->field = source->field;
+    // The source may be a host-laid-out object whose text lies in that same space.
+    if (length) std::memmove(space, source->text, length * sizeof(char16_t));
+    space[length] = 0;
     destination->text = space;
     return 1;
 }
@@ -202,7 +224,15 @@ Host::PropValue* NewPropWStr(const char16_t* text, size_t length) {
     Prop_WStr* object = Allocate<Prop_WStr>(&kWStrTable);
     if (!object) return nullptr;
     object->text = static_cast<char16_t*>(std::malloc((length + 1) * sizeof(char16_t)));
-    if (!object->text) {
+    bool listed = false;
+    if (object->text) {
+        try {
+            listed = OwnObjects().insert(object).second;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    if (!listed) {
+        std::free(object->text);
         std::free(object);
         return nullptr;
     }

@@ -37,14 +37,15 @@ struct Prop_Size {
     int32_t height;
 };
 
-// CopyInto writes the text into the space right after the destination's fixed fields.
-// That space belongs to whoever made the destination, so its 32-bit field must say how
-// many UTF-16 units the space holds; a text (terminator included) that does not fit is not
-// copied and CopyInto answers 0. Every object the module makes has the field 0.
+// CopyInto gives a destination the module made its own copy of the text. Into a
+// destination the host laid out it writes the text right after the fixed fields: that
+// space is the host's, so the destination's 32-bit field must say how many UTF-16 units
+// it holds; a text (terminator included) that does not fit is not copied and CopyInto
+// answers 0. The field is never changed. Every object the module makes has the field 0.
 struct Prop_WStr {
     const Host::PropValueTable* table;
     uint32_t field;
-    char16_t* text; // NUL-terminated, owned (malloc) unless CopyInto pointed it at the space
+    char16_t* text; // NUL-terminated; malloc'd in the module's own objects
 };
 static_assert(offsetof(Prop_SInt, value) == 4,
               "Prop_SInt::value lies at byte 4, as the host lays it out");

@@ -38,7 +38,7 @@ TEST(PropValues, TagsInSlotOrder) {
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->table, value->table);
         EXPECT_TRUE(value->table->SameValue(value.get(), copy.get()));
-        EXPECT_TRUE(value->table->CopyInto(value.get(), copy.get()) || c.tag == Host::kTagWide);
+        EXPECT_TRUE(value->table->CopyInto(value.get(), copy.get()));
     }
     // The first slot destroys, and frees only when asked to.
     Host::PropValue* doomed = Kestrune::NewPropWStr(u"abc", 3);
@@ -88,7 +88,7 @@ TEST(PropValues, CopyIntoFillsOnlyTheSpaceTheDestinationSays) {
     EXPECT_TRUE(source->table->CopyInto(source.get(), destination));
     EXPECT_EQ(room->head.text, room->space);
     EXPECT_EQ(std::u16string(room->space), u"hello");
-    EXPECT_EQ(room->head.field, 0u) << "the source's field is copied";
+    EXPECT_EQ(room->head.field, 6u) << "the field still says how much room there is";
     EXPECT_EQ(room->guard[0], 0x1234);
 
     // Too small a space, or none: nothing is written.
@@ -98,9 +98,6 @@ TEST(PropValues, CopyIntoFillsOnlyTheSpaceTheDestinationSays) {
     EXPECT_FALSE(longer->table->CopyInto(longer.get(), destination));
     EXPECT_EQ(room->head.text, nullptr);
     EXPECT_EQ(room->guard[0], 0x1234);
-    Value plain(Kestrune::NewPropWStr(u"", 0));
-    EXPECT_FALSE(source->table->CopyInto(source.get(), plain.get()))
-        << "an object the module made has no space";
     destination->table->Destroy(destination, 0); // leaves the host's memory alone
     std::free(room);
 }
@@ -123,6 +120,67 @@ TEST(PropValues, CopyIntoLeavesTheHostsOwnTextToTheHost) {
     EXPECT_EQ(room.head.text, room.space);
     EXPECT_EQ(std::u16string(room.space), u"hi");
     EXPECT_EQ(std::u16string(hostText), u"old") << "the host's text is the host's";
+}
+
+// A destination the host laid out: the fixed fields, then room for `units` UTF-16 units
+// and nothing more (so a write past it is a heap overflow under AddressSanitizer).
+struct HostLaidOut {
+    Prop_WStr* object;
+    explicit HostLaidOut(const Host::PropValue* like, uint32_t units) {
+        object = static_cast<Prop_WStr*>(std::calloc(1, sizeof(Prop_WStr) + units * 2));
+        object->table = like->table;
+        object->field = units;
+    }
+    ~HostLaidOut() { std::free(object); }
+    Host::PropValue* Value() { return reinterpret_cast<Host::PropValue*>(object); }
+};
+
+bool Copy(const Value& source, Host::PropValue* destination) {
+    return source->table->CopyInto(source.get(), destination) != 0;
+}
+
+TEST(PropValues, CopyIntoAHostObjectAgainUsesTheSameRoom) {
+    Value hello(Kestrune::NewPropWStr(u"hello", 5));
+    Value abc(Kestrune::NewPropWStr(u"abc", 3));
+    Value toolong(Kestrune::NewPropWStr(u"hello!", 6));
+    HostLaidOut room(hello.get(), 6);
+    ASSERT_TRUE(Copy(hello, room.Value()));
+    ASSERT_TRUE(Copy(abc, room.Value())) << "a second copy into the same object";
+    EXPECT_EQ(std::u16string(room.object->text), u"abc");
+    EXPECT_EQ(room.object->field, 6u);
+    EXPECT_FALSE(Copy(toolong, room.Value()));
+    EXPECT_EQ(std::u16string(room.object->text), u"abc");
+}
+
+TEST(PropValues, CopyIntoBetweenTheModulesOwnObjectsCopies) {
+    const struct {
+        const char16_t* from;
+        const char16_t* into;
+    } cases[] = {{u"hello", u""}, {u"", u"hello"}, {u"same", u"same"}, {u"a", u"bcd"}};
+    for (const auto& c : cases) {
+        const std::u16string from(c.from), into(c.into);
+        Value source(Kestrune::NewPropWStr(from.data(), from.size()));
+        Value destination(Kestrune::NewPropWStr(into.data(), into.size()));
+        EXPECT_TRUE(Copy(source, destination.get()));
+        EXPECT_EQ(std::u16string(reinterpret_cast<Prop_WStr*>(destination.get())->text), from);
+        EXPECT_EQ(std::u16string(reinterpret_cast<Prop_WStr*>(source.get())->text), from);
+    }
+    Value only(Kestrune::NewPropWStr(u"x", 1));
+    EXPECT_TRUE(Copy(only, only.get())) << "into itself";
+    EXPECT_EQ(std::u16string(reinterpret_cast<Prop_WStr*>(only.get())->text), u"x");
+}
+
+TEST(PropValues, CopyIntoIgnoresTheSourcesField) {
+    // The host set the field of an object of ours; a destination with room for "hi" only
+    // must not come to claim that much room.
+    Value source(Kestrune::NewPropWStr(u"hi", 2));
+    reinterpret_cast<Prop_WStr*>(source.get())->field = 100;
+    Value longer(Kestrune::NewPropWStr(u"a much longer text", 18));
+    HostLaidOut room(source.get(), 3);
+    ASSERT_TRUE(Copy(source, room.Value()));
+    EXPECT_EQ(room.object->field, 3u);
+    EXPECT_FALSE(Copy(longer, room.Value()));
+    EXPECT_EQ(std::u16string(room.object->text), u"hi");
 }
 
 } // namespace

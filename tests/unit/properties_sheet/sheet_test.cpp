@@ -36,11 +36,31 @@ TEST_F(Sheet, CreateObjectReallocatesABlockOfTheWrongSize) {
     ASSERT_EQ(0, exports.CreateObject(host->Record(), nullptr, edPtr));
     EXPECT_EQ(Boxes(), std::vector<std::string>{
                            "EDITDATA size mismatch | Fusion provided an EDITDATA of 100 bytes, but "
-                           "GetEDITDATASizeFromJSON calculation was 166 bytes expected.\nThis is a "
-                           "Kestrune bug!"});
+                           "GetEDITDATASizeFromJSON calculation was 166 bytes expected (the "
+                           "EDITDATA built is 166 bytes).\nThis is a Kestrune bug!"});
     void* moved = host->CurrentEditData(edPtr);
     ASSERT_NE(moved, edPtr);
     EXPECT_EQ(Hex(BytesOf(moved)), Hex(SampleBlock().Build()));
+}
+
+// The host allocates what the calculation says; when the builder then writes another
+// size (a default it cannot store as the calculation assumed), the box says both.
+TEST_F(Sheet, CreateObjectsSizeBoxNamesTheSizeBuilt) {
+    Start(R"json([{"Type": "Editbox Number", "Title": "Count", "DefaultState": 5.5}])json");
+    Host::RunObjectInfo info{};
+    exports.GetRunObjectInfos(host->Record(), &info);
+    void* edPtr = host->NewEditData(info.EditDataSize);
+    ASSERT_EQ(0, exports.CreateObject(host->Record(), nullptr, edPtr));
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_FALSE(boxes.empty());
+    const uint32_t built = Kestrune::LoadU32(static_cast<uint8_t*>(host->CurrentEditData(edPtr)));
+    ASSERT_NE(built, info.EditDataSize);
+    const std::string calculated = std::to_string(info.EditDataSize);
+    EXPECT_EQ(boxes.back(), "EDITDATA size mismatch | Fusion provided an EDITDATA of " +
+                                calculated +
+                                " bytes, but GetEDITDATASizeFromJSON calculation was " +
+                                calculated + " bytes expected (the EDITDATA built is " +
+                                std::to_string(built) + " bytes).\nThis is a Kestrune bug!");
 }
 
 TEST_F(Sheet, CreateObjectFailsWhenTheHostRefusesTheSize) {

@@ -9,12 +9,21 @@
 // byte loop stops at that byte without a separate bound; the loops that read four bytes
 // at a time do so only while four bytes remain before the end.
 #include "framework/json/json_internal.h"
+#include "framework/json/powers_of_ten.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+// Every double operation must round once, to a double: in x87 registers the sums and
+// products keep more bits, and a number's last bit would follow register allocation and
+// the host's precision setting rather than the text.
+#if FLT_EVAL_METHOD != 0
+#error "the JSON reader needs strict double arithmetic: on i386, -msse2 -mfpmath=sse"
+#endif
 
 // Builds for processors with SSE2 (the i386 builds ask for it) scan plain string bytes
 // sixteen at a time; others go four or one at a time.
@@ -76,27 +85,37 @@ inline bool IsDigit(unsigned char c) {
     return static_cast<unsigned>(c - '0') < 10u;
 }
 
-// 10^0..10^22 are exact as doubles, so a table gives what pow() gives.
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr double kNegativePowersOfTen[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
-                                           1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
-                                           1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+// Past this an exponent only ever means infinity or zero; saturating keeps it from wrapping.
+constexpr uint32_t kExponentCeiling = 100000;
 
-inline double PowerOfTen(size_t exponent) {
-    return exponent <= 22 ? kPowersOfTen[exponent] : std::pow(10.0, static_cast<double>(exponent));
+// Past the tables a factor would be infinity or zero, and 0 x infinity is NaN; steps of
+// 10^308 keep a value that is zero, or that the steps bring back in range, as it is.
+__attribute__((noinline)) double ScaleFarByPowerOfTen(double value, uint32_t power, bool negative) {
+    const uint32_t last = negative ? kSmallestPowerOfTen : kLargestPowerOfTen;
+    for (; power > last; power -= kLargestPowerOfTen) {
+        if (value == 0 || !std::isfinite(value)) return value;
+        value *=
+            negative ? kNegativePowersOfTen[kLargestPowerOfTen] : kPowersOfTen[kLargestPowerOfTen];
+    }
+    return value * (negative ? kNegativePowersOfTen[power] : kPowersOfTen[power]);
 }
-inline double NegativePowerOfTen(size_t exponent) {
-    return exponent <= 22 ? kNegativePowersOfTen[exponent]
-                          : std::pow(10.0, -static_cast<double>(exponent));
+
+inline uint32_t Saturated(size_t power) {
+    return power < kExponentCeiling ? static_cast<uint32_t>(power) : kExponentCeiling;
+}
+
+// value x 10^power (10^-power when negative), the factor the double nearest the power.
+inline double ScaleByPowerOfTen(double value, uint32_t power, bool negative) {
+    if (negative) {
+        if (power <= kSmallestPowerOfTen) return value * kNegativePowersOfTen[power];
+    } else if (power <= kLargestPowerOfTen) {
+        return value * kPowersOfTen[power];
+    }
+    return ScaleFarByPowerOfTen(value, power, negative);
 }
 
 constexpr uint32_t kPowersOfTen32[] = {1,      10,      100,      1000,      10000,
                                        100000, 1000000, 10000000, 100000000, 1000000000};
-
-// Past this an exponent only ever means infinity or zero; saturating keeps it from wrapping.
-constexpr uint32_t kExponentCeiling = 100000;
 
 // Four bytes at a time, read without alignment.
 inline uint32_t Load32(const unsigned char* p) {
@@ -527,7 +546,10 @@ const unsigned char* FirstPass::ReadNumber(const unsigned char* p, json_value* n
             FailLineChar(s, "Expected digit after `.`");
             return nullptr;
         }
-        if (partReal != 0) value += partReal / PowerOfTen(used);
+        if (partReal != 0)
+            value += used <= kLargestPowerOfTen
+                         ? partReal / kPowersOfTen[used]
+                         : ScaleFarByPowerOfTen(partReal, Saturated(used), true);
     }
     if (*s == 'e' || *s == 'E') {
         ++s;
@@ -541,7 +563,7 @@ const unsigned char* FirstPass::ReadNumber(const unsigned char* p, json_value* n
             FailLineChar(s, "Expected digit after `e`");
             return nullptr;
         }
-        value *= negativeExponent ? NegativePowerOfTen(power) : PowerOfTen(power);
+        value = ScaleByPowerOfTen(value, power, negativeExponent);
     }
     node->type = json_double;
     node->u.dbl = negative ? -value : value;

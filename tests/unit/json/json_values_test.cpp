@@ -1,6 +1,7 @@
 // What the reader builds from accepted texts: the leniencies, escapes, numbers, the BOM,
 // the comment pre-scan, lookups and nesting that would overflow a recursive reader.
 #include "json_test_util.h"
+#include "tests/support/nearest_double.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,6 @@ TEST(ReaderNumbers, DoublesFollowFractionAndExponent) {
     EXPECT_TRUE(std::signbit((*negativeZero)["n"].u.dbl));
 }
 
-// The exponent multiplies by 10^E (or 10^-E) as pow() gives it, table or not.
 // Integer portions of more than 19 digits build value x 10 + digit in doubles, digit by
 // digit: each step rounds to 53 bits. Kept in x87 registers the steps round to 64 bits
 // and the last bit comes out otherwise; these are the values strict double arithmetic
@@ -163,6 +163,54 @@ TEST(ReaderNumbers, ExponentsMatchThePowerOfTen) {
             volatile double power = std::pow(10.0, *sign ? -e : e);
             volatile double expected = 3.0 * power;
             EXPECT_EQ((*parsed)["n"].u.dbl, expected) << sign << e;
+        }
+    }
+}
+
+// The exponent multiplies by the double nearest 10^E (or 10^-E): 1eE is that double for
+// every E, the subnormal powers and those past either end included.
+TEST(ReaderNumbers, EveryPowerOfTenIsTheNearestDouble) {
+    for (int e = -345; e <= 345; ++e) {
+        Parsed parsed;
+        Parse("{\"n\": 1e" + std::to_string(e) + "}", parsed);
+        ASSERT_NE(parsed.root, nullptr) << parsed.error;
+        EXPECT_TRUE(NearestDouble::IsNearestPowerOfTen((*parsed)["n"].u.dbl, e))
+            << "1e" << e << " read as " << std::hexfloat << (*parsed)["n"].u.dbl;
+    }
+}
+
+// Past the largest power a factor would be infinity, and 0 x infinity NaN; a value the
+// steps bring back in range keeps it.
+TEST(ReaderNumbers, AZeroWithAHugeExponentIsZero) {
+    const struct {
+        const char* text;
+        double value; // 0 stands for a zero of the text's sign
+    } cases[] = {
+        {"0e309", 0},
+        {"0e400", 0},
+        {"-0e309", 0},
+        {"0.0e99999", 0},
+        {"-0.000e4294967297", 0},
+        {"0e-400", 0},
+        {"-0e-330", 0},
+        {"0.001e309", 1e306},
+        {"1000e-326", 1e-323},
+        {"0.5e-320", 5e-321},
+        {"123e-400", 0},
+        {"1e1000", INFINITY},
+    };
+    for (const auto& c : cases) {
+        Parsed parsed;
+        Parse(std::string("{\"n\": ") + c.text + "}", parsed);
+        ASSERT_NE(parsed.root, nullptr) << c.text << ": " << parsed.error;
+        const double got = (*parsed)["n"].u.dbl;
+        if (c.value == 0) {
+            EXPECT_EQ(got, 0.0) << c.text;
+            EXPECT_EQ(std::signbit(got), c.text[0] == '-') << c.text;
+        } else if (std::isinf(c.value)) {
+            EXPECT_EQ(got, c.value) << c.text;
+        } else {
+            EXPECT_NEAR(got, c.value, c.value * 1e-15) << c.text;
         }
     }
 }

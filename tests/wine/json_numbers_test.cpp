@@ -1,0 +1,36 @@
+// The JSON reader as the Windows build compiles it: every power of ten reads as the
+// double nearest it, as on Linux, so a definition's numbers are the same in both.
+#include "framework/json/json.h"
+#include "tests/support/nearest_double.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+double Read(const std::string& number) {
+    const std::string text = "{\"n\": " + number + "}";
+    char error[128];
+    Kestrune::json_value* root =
+        Kestrune::ParseJSON(text.c_str(), text.size(), error, sizeof error);
+    const double value = root ? (*root)["n"].u.dbl : NAN;
+    Kestrune::FreeJSON(root);
+    return value;
+}
+
+TEST(JsonNumbers, EveryPowerOfTenIsTheNearestDouble) {
+    for (int e = -345; e <= 345; ++e)
+        EXPECT_TRUE(NearestDouble::IsNearestPowerOfTen(Read("1e" + std::to_string(e)), e))
+            << "1e" << e;
+}
+
+TEST(JsonNumbers, AZeroWithAHugeExponentIsZero) {
+    EXPECT_EQ(Read("0e309"), 0.0);
+    EXPECT_FALSE(std::signbit(Read("0e309")));
+    EXPECT_EQ(Read("-0e309"), 0.0);
+    EXPECT_TRUE(std::signbit(Read("-0e309")));
+}
+
+} // namespace

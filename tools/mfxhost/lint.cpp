@@ -7,10 +7,12 @@
 #include "tools/mfxhost/boxes.h"
 #include "tools/mfxhost/lint_checks.h"
 #include "tools/mfxhost/lint_positions.h"
+#include "tools/mfxhost/phrase_search.h"
 #include "tools/mfxhost/session.h"
 #include "tools/mfxhost/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -156,26 +158,48 @@ struct ParsedTree {
 // belongs to the first finding, in the block the module reads if it can, whose
 // expected words it holds; a box that follows from another (a later box of the same
 // request, holding none of those words) goes with that one.
+//
+// Every finding's words go into one search, and each distinct phrase keeps its findings
+// in order with a cursor past those already used (a finding once used stays used), so
+// the work grows with the boxes and findings, not with their product.
 std::vector<int> PlaceBoxes(const std::vector<ShownBox>& boxes,
                             const std::vector<Finding>& findings) {
-    std::vector<int> placed(boxes.size(), -1);
+    struct Holders {
+        std::vector<size_t> all, chosen; // the findings with the phrase; those in the block
+        size_t nextUnused = 0, nextUnusedChosen = 0;
+    };
+    PhraseSearch search;
+    std::vector<Holders> holders;
+    for (size_t f = 0; f < findings.size(); ++f)
+        for (const std::string& words : findings[f].boxes) {
+            const size_t phrase = search.Add(words);
+            if (phrase == holders.size()) holders.emplace_back();
+            std::vector<size_t>& all = holders[phrase].all;
+            if (!all.empty() && all.back() == f) continue; // one finding, the words twice
+            all.push_back(f);
+            if (findings[f].inChosenBlock) holders[phrase].chosen.push_back(f);
+        }
     std::vector<bool> used(findings.size(), false);
+    // The first finding of list from cursor on that is not used yet, or SIZE_MAX.
+    auto firstUnused = [&used](const std::vector<size_t>& list, size_t& cursor) {
+        while (cursor < list.size() && used[list[cursor]])
+            ++cursor;
+        return cursor < list.size() ? list[cursor] : SIZE_MAX;
+    };
+    std::vector<int> placed(boxes.size(), -1);
     int last = -1;
     std::string lastDuring;
     for (size_t b = 0; b < boxes.size(); ++b) {
         const std::string text = Utf8(boxes[b].box.title) + "\n" + Utf8(boxes[b].box.text);
-        int found = -1;
-        for (int pass = 0; pass < 3 && found < 0; ++pass)
-            for (size_t f = 0; f < findings.size() && found < 0; ++f) {
-                const Finding& finding = findings[f];
-                bool holds = false;
-                for (const std::string& words : finding.boxes)
-                    holds = holds || text.find(words) != std::string::npos;
-                if (!holds) continue;
-                if (pass == 0 && (used[f] || !finding.inChosenBlock)) continue;
-                if (pass == 1 && used[f]) continue;
-                found = int(f);
-            }
+        size_t chosen = SIZE_MAX, unused = SIZE_MAX, any = SIZE_MAX;
+        for (size_t phrase : search.Occurring(text)) {
+            Holders& h = holders[phrase];
+            chosen = std::min(chosen, firstUnused(h.chosen, h.nextUnusedChosen));
+            unused = std::min(unused, firstUnused(h.all, h.nextUnused));
+            any = std::min(any, h.all.front());
+        }
+        const size_t first = chosen != SIZE_MAX ? chosen : unused != SIZE_MAX ? unused : any;
+        int found = first == SIZE_MAX ? -1 : int(first);
         if (found < 0 && last >= 0 && boxes[b].during == lastDuring) found = last;
         if (found >= 0) {
             used[size_t(found)] = true;
@@ -288,17 +312,19 @@ int Lint(Session& session) {
     const std::vector<ShownBox> boxes = TakeShownBoxes();
     const std::vector<int> placed = PlaceBoxes(boxes, findings);
 
+    // The titles of each finding's boxes, in the order shown, each once.
+    std::vector<std::vector<std::string>> titlesOf(findings.size());
+    for (size_t b = 0; b < boxes.size(); ++b) {
+        if (placed[b] < 0) continue;
+        std::vector<std::string>& titles = titlesOf[size_t(placed[b])];
+        const std::string title = Utf8(boxes[b].box.title);
+        if (std::find(titles.begin(), titles.end(), title) == titles.end()) titles.push_back(title);
+    }
     size_t errors = 0, warnings = 0;
     for (size_t f = 0; f < findings.size(); ++f) {
         const Finding& finding = findings[f];
         std::string message = finding.message;
-        std::vector<std::string> titles;
-        for (size_t b = 0; b < boxes.size(); ++b) {
-            const std::string title = Utf8(boxes[b].box.title);
-            if (placed[b] == int(f) &&
-                std::find(titles.begin(), titles.end(), title) == titles.end())
-                titles.push_back(title);
-        }
+        const std::vector<std::string>& titles = titlesOf[f];
         for (size_t t = 0; t < titles.size(); ++t)
             message += (t == 0 ? " [the module shows \"" : ", \"") + titles[t] + "\"" +
                        (t + 1 == titles.size() ? "]" : "");

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 namespace Mfxhost {
 namespace LintChecks {
@@ -384,36 +385,71 @@ void CheckPresetSizes(const Context& c) {
     }
 }
 
+std::string LowerCase(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
 // Saved objects find their values by "OldTitle", then by "Title" (case ignored): two
-// properties that answer to one title take each other's values.
+// properties that answer to one title take each other's values. The stored properties
+// are grouped by title and by old title first, so each is checked against only those
+// that share its words.
 void CheckTitles(Findings& findings, const std::vector<Property>& properties) {
+    std::unordered_map<std::string, std::vector<size_t>> byTitle, byOldTitle;
+    std::vector<std::string> oldTitles(properties.size());
+    std::vector<bool> hasOldTitle(properties.size(), false);
+    for (size_t i = 0; i < properties.size(); ++i) {
+        const Property& p = properties[i];
+        if (p.code < 0 || !IsStored(uint16_t(p.code))) continue;
+        byTitle[LowerCase(p.title)].push_back(i);
+        const json_value& oldTitle = (*p.value)["OldTitle"];
+        if (oldTitle.type != json_string) continue;
+        oldTitles[i] = oldTitle.u.string.ptr;
+        hasOldTitle[i] = oldTitle.u.string.length != 0;
+        byOldTitle[LowerCase(oldTitles[i])].push_back(i);
+    }
+    const std::vector<size_t> none;
+    auto among = [&none](const std::unordered_map<std::string, std::vector<size_t>>& map,
+                         const std::string& key) -> const std::vector<size_t>& {
+        const auto it = map.find(key);
+        return it == map.end() ? none : it->second;
+    };
     for (size_t i = 0; i < properties.size(); ++i) {
         const Property& a = properties[i];
         if (a.code < 0 || !IsStored(uint16_t(a.code))) continue;
-        for (size_t j = 0; j < i; ++j) {
-            const Property& b = properties[j];
-            if (b.code < 0 || !IsStored(uint16_t(b.code)) || !SameNoCase(a.title, b.title))
-                continue;
+        const std::vector<size_t>& sameTitle = among(byTitle, LowerCase(a.title));
+        if (sameTitle.front() < i) {
+            const Property& b = properties[sameTitle.front()];
             findings.Error((*a.value)["Title"].type == json_none ? *a.value : (*a.value)["Title"],
                            Member(a.path, "Title"),
                            "the title " + Quoted(a.title) + " is also " + b.path +
                                "'s: saved objects are matched by title, so the two would take "
                                "each other's values");
-            break;
         }
+        if (!hasOldTitle[i]) continue;
+        const std::string& old = oldTitles[i];
         const json_value& oldTitle = (*a.value)["OldTitle"];
-        if (oldTitle.type != json_string || oldTitle.u.string.length == 0) continue;
-        const std::string old = oldTitle.u.string.ptr;
-        for (size_t j = 0; j < properties.size(); ++j) {
+        // In list order: those whose title is the old title, and those before this one
+        // whose old title is the same.
+        const std::string key = LowerCase(old);
+        const std::vector<size_t>& titled = among(byTitle, key);
+        const std::vector<size_t>& alsoOld = among(byOldTitle, key);
+        size_t t = 0, o = 0;
+        while (t < titled.size() || (o < alsoOld.size() && alsoOld[o] < i)) {
+            const bool takeTitled = t < titled.size() && !(o < alsoOld.size() && alsoOld[o] < i &&
+                                                           alsoOld[o] < titled[t]);
+            const size_t j = takeTitled ? titled[t] : alsoOld[o];
+            if (t < titled.size() && titled[t] == j) ++t;
+            if (o < alsoOld.size() && alsoOld[o] == j) ++o;
+            if (j == i) continue;
             const Property& b = properties[j];
-            if (j == i || b.code < 0 || !IsStored(uint16_t(b.code))) continue;
-            const json_value& otherOld = (*b.value)["OldTitle"];
             if (SameNoCase(old, b.title))
                 findings.Error(oldTitle, Member(a.path, "OldTitle"),
                                "the old title " + Quoted(old) + " is " + b.path +
                                    "'s title: a saved " + Quoted(old) + " would go to both");
-            else if (j < i && otherOld.type == json_string &&
-                     SameNoCase(old, otherOld.u.string.ptr))
+            else
                 findings.Error(oldTitle, Member(a.path, "OldTitle"),
                                "the old title " + Quoted(old) + " is also " + b.path +
                                    "'s old title: a saved " + Quoted(old) + " would go to both");

@@ -2,6 +2,7 @@
 // of every member's key) in the order values start, the order of the reader's nodes.
 #include "tools/mfxhost/lint_positions.h"
 
+#include <cstdlib>
 #include <vector>
 
 namespace Mfxhost {
@@ -14,6 +15,7 @@ namespace {
 
 struct Start {
     TextPosition value, key;
+    size_t offset = 0;
     bool member = false;
 };
 
@@ -59,6 +61,7 @@ class Scanner {
             }
             Start start;
             start.value = Here();
+            start.offset = at_;
             start.member = !objects.empty() && objects.back();
             start.key = start.member ? key : start.value;
             starts.push_back(start);
@@ -158,14 +161,14 @@ void PreOrder(const json_value* root, std::vector<const json_value*>& out) {
 
 } // namespace
 
-PositionTable::PositionTable(const std::string& text, const json_value* root) {
+PositionTable::PositionTable(const std::string& text, const json_value* root) : text_(text) {
     if (!root) return;
     std::vector<const json_value*> nodes;
     PreOrder(root, nodes);
     const std::vector<Start> starts = Scanner(text).Run();
     if (starts.size() != nodes.size()) return;
     for (size_t i = 0; i < nodes.size(); ++i)
-        entries_[nodes[i]] = Entry{starts[i].value, starts[i].key};
+        entries_[nodes[i]] = Entry{starts[i].value, starts[i].key, starts[i].offset};
 }
 
 TextPosition PositionTable::Value(const json_value& node) const {
@@ -176,6 +179,39 @@ TextPosition PositionTable::Value(const json_value& node) const {
 TextPosition PositionTable::Key(const json_value& node) const {
     const auto it = entries_.find(&node);
     return it == entries_.end() ? TextPosition{} : it->second.key;
+}
+
+TextPosition PositionTable::InText(const json_value& node, size_t at) const {
+    const auto it = entries_.find(&node);
+    if (it == entries_.end()) return TextPosition{};
+    const Entry& entry = it->second;
+    if (node.type != Kestrune::json_string || entry.offset >= text_.size() ||
+        text_[entry.offset] != '"')
+        return entry.value;
+    TextPosition here{entry.value.line, entry.value.column + 1};
+    size_t decoded = 0;
+    for (size_t i = entry.offset + 1; i < text_.size() && text_[i] != '"';) {
+        if (decoded >= at) return here;
+        if (text_[i] == '\\') {
+            // \uXXXX gives one code unit as 1 to 3 UTF-8 bytes; any other escape one byte.
+            const bool unit = text_.compare(i, 2, "\\u") == 0 && i + 6 <= text_.size();
+            const unsigned long code =
+                unit ? std::strtoul(text_.substr(i + 2, 4).c_str(), nullptr, 16) : 0;
+            decoded += !unit ? 1 : code < 0x80 ? 1 : code < 0x800 ? 2 : 3;
+            const size_t length = unit ? 6 : 2;
+            i += length;
+            here.column += int(length);
+        } else if (text_[i] == '\n') {
+            ++decoded;
+            ++i;
+            here = TextPosition{here.line + 1, 1};
+        } else {
+            ++decoded;
+            ++i;
+            ++here.column;
+        }
+    }
+    return decoded >= at ? here : entry.value;
 }
 
 } // namespace Mfxhost

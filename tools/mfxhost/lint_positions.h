@@ -28,11 +28,16 @@ class PositionTable {
     // Where the key of the member holding node starts; the value's own position when
     // node is not an object's member.
     TextPosition Key(const Kestrune::json_value& node) const;
+    // Where byte `at` of a string value's text stands in the file (an escape counts as
+    // the bytes it gives); the value's own position when node is no string there.
+    TextPosition InText(const Kestrune::json_value& node, size_t at) const;
 
   private:
     struct Entry {
         TextPosition value, key;
+        size_t offset = 0; // of the value's first byte in the text
     };
+    std::string text_;
     std::unordered_map<const Kestrune::json_value*, Entry> entries_;
 };
 

@@ -158,16 +158,19 @@ void CheckEntry(Findings& findings, Kind kind, const json_value& entry, const st
     if (title.type == json_string && kind != Kind::Expression) {
         std::vector<std::pair<long, size_t>> marks;
         ParameterMarks(title.u.string.ptr, marks);
-        for (const auto& mark : marks)
-            if (mark.first >= long(count))
-                findings.Error(title, Member(path, "Title"),
-                               "\"%" + std::to_string(mark.first) + "\" names parameter " +
-                                   std::to_string(mark.first) + ", but the " + info.singular +
-                                   " has " +
-                                   (count == 0   ? std::string("no parameters")
-                                    : count == 1 ? std::string("one (%0)")
-                                                 : std::to_string(count) + " (%0 to %" +
-                                                       std::to_string(count - 1) + ")"));
+        for (const auto& mark : marks) {
+            if (mark.first < long(count)) continue;
+            Finding& finding = findings.Error(
+                title, Member(path, "Title"),
+                "\"%" + std::to_string(mark.first) + "\" names parameter " +
+                    std::to_string(mark.first) + ", but the " + info.singular + " has " +
+                    (count == 0 ? std::string("no parameters")
+                     : count == 1
+                         ? std::string("one (%0)")
+                         : std::to_string(count) + " (%0 to %" + std::to_string(count - 1) + ")"));
+            // At the mark itself: a long title may hold several.
+            finding.at = findings.Positions().InText(title, mark.second);
+        }
     }
 
     const json_value& autoProps = entry["NumAutoProps"];

@@ -118,7 +118,48 @@ bool AmongNoCase(const std::string& name, const std::vector<std::string>& names)
     return false;
 }
 
+namespace {
+
+// Names an author brings from another language for a type this one names otherwise, and
+// what they meant, nearest first: the first one among the names a place allows is the
+// suggestion. Spelling is too far off to find these ("Double" is no slip for "Float").
+const struct {
+    const char* name;
+    const char* meant;
+} kOtherNames[] = {
+    {"Double", "Float"},
+    {"Double", "Editbox Float"},
+    {"Real", "Float"},
+    {"Real", "Editbox Float"},
+    {"Single", "Float"},
+    {"Decimal", "Float"},
+    {"Float", "Editbox Float"},
+    {"Int", "Integer"},
+    {"Int32", "Integer"},
+    {"Long", "Integer"},
+    {"Int", "Editbox Number"},
+    {"Integer", "Editbox Number"},
+    {"Long", "Editbox Number"},
+    {"Number", "Editbox Number"},
+    {"UInt", "Unsigned Integer"},
+    {"Unsigned", "Unsigned Integer"},
+    {"Str", "Text"},
+    {"Char", "Text"},
+    {"String", "Editbox String"},
+    {"Str", "Editbox String"},
+    {"Bool", "Checkbox"},
+    {"Boolean", "Checkbox"},
+    {"Combo", "Combo Box"},
+    {"Dropdown", "Combo Box"},
+};
+
+} // namespace
+
 std::string Nearest(const std::string& name, const std::vector<std::string>& known) {
+    for (const auto& other : kOtherNames)
+        if (SameNoCase(name, other.name))
+            for (const std::string& candidate : known)
+                if (SameNoCase(candidate, other.meant)) return candidate;
     std::string best;
     size_t bestDistance = SIZE_MAX;
     for (const std::string& candidate : known) {

@@ -103,8 +103,22 @@ TEST_F(LintMistakes, EachIsFoundAtItsElement) {
          "warning: Conditions[0]: no menu offers condition 0 (add \"Unlisted\": true to the "
          "entry when that is on purpose)"},
         {"a parameter the entry lacks",
-         {{R"("Act %0")", R"(@@"Act %0 and %1")"}},
+         {{R"("Act %0")", R"("Act %0 and @@%1")"}},
          "error: Actions[0].Title: \"%1\" names parameter 1, but the action has one (%0)"},
+        {"a parameter the entry lacks, after escapes",
+         {{R"("Act %0")", R"("Act \"%0\" \u00e9 @@%1")"}},
+         "error: Actions[0].Title: \"%1\" names parameter 1, but the action has one (%0)"},
+        {"a parameter type by another language's name",
+         {{R"(["Text", "What"])", R"([@@"Double", "What"])"}},
+         "error: Actions[0].Parameters[0][0]: unknown parameter type \"Double\"; did you mean "
+         "\"Float\"?"},
+        {"a return type by another language's name",
+         {{R"("Returns": "Text")", R"("Returns": @@"Double")"}},
+         "error: Expressions[0].Returns: unknown return type \"Double\"; did you mean \"Float\"?"},
+        {"a property type by another language's name",
+         {{R"("Type": "Edit spin")", R"("Type": @@"Boolean")"}},
+         "error: Properties[0].Type: unknown property type \"Boolean\"; did you mean "
+         "\"Checkbox\"?"},
         {"seventeen parameters",
          {{R"("Parameters": [["Text", "What"]])",
            [] {

@@ -92,6 +92,14 @@ size_t Distance(const std::string& a, const std::string& b) {
     return d[n][m];
 }
 
+// How many of the first characters a and b share, ASCII case ignored.
+size_t SharedStart(const std::string& a, const std::string& b) {
+    size_t n = 0;
+    while (n < a.size() && n < b.size() && Lower(a[n]) == Lower(b[n]))
+        ++n;
+    return n;
+}
+
 template <size_t N> std::vector<std::string> Names(const ACETypeName (&table)[N]) {
     std::vector<std::string> names;
     for (const ACETypeName& type : table)
@@ -161,11 +169,15 @@ std::string Nearest(const std::string& name, const std::vector<std::string>& kno
             for (const std::string& candidate : known)
                 if (SameNoCase(candidate, other.meant)) return candidate;
     std::string best;
-    size_t bestDistance = SIZE_MAX;
+    size_t bestDistance = SIZE_MAX, bestShared = 0;
     for (const std::string& candidate : known) {
         const size_t distance = Distance(name, candidate);
-        if (distance < bestDistance) {
+        // Of two as near, the one the name starts like more ("Edit spinner": "Edit spin",
+        // not "Edit slider").
+        const size_t shared = SharedStart(name, candidate);
+        if (distance < bestDistance || (distance == bestDistance && shared > bestShared)) {
             bestDistance = distance;
+            bestShared = shared;
             best = candidate;
         }
     }

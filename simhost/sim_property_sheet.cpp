@@ -291,22 +291,44 @@ std::string DescribePropValue(Host::PropValue* value, const SimPropertyRow& row)
     }
 }
 
+bool SheetRange(const SimPropertyRow& row, int32_t* minimum, int32_t* maximum) {
+    const uint16_t code = row.TypeCode();
+    if ((code != 11 && code != 12) || !row.param) return false;
+    int32_t range[2];
+    std::memcpy(range, row.param, sizeof range);
+    if (range[0] >= range[1]) return false;
+    *minimum = range[0];
+    *maximum = range[1];
+    return true;
+}
+
 bool PropValueFromText(const SimPropertyRow& row, const std::string& text, SimHostValue* value,
-                       std::string* error) {
+                       std::string* error, std::string* note) {
     const uint16_t code = row.TypeCode();
     int64_t number = 0;
+    if (note) note->clear();
     switch (code) {
     case 6:
     case 9:
     case 11:
     case 12:
-    case 13:
+    case 13: {
         if (!ParseInteger(text, &number) || number < INT32_MIN || number > INT32_MAX) {
             *error = "\"" + text + "\" is not a 32-bit integer";
             return false;
         }
+        int32_t minimum = 0, maximum = 0;
+        if (SheetRange(row, &minimum, &maximum) && (number < minimum || number > maximum)) {
+            const int64_t kept = number < minimum ? minimum : maximum;
+            if (note)
+                *note = text + " is outside the range " + std::to_string(minimum) + " to " +
+                        std::to_string(maximum) + " the sheet keeps; it stores " +
+                        std::to_string(kept);
+            number = kept;
+        }
         *value = SimHostValue::Int(int32_t(number));
         return true;
+    }
     case 21:
     case 27: {
         char* end = nullptr;

@@ -63,8 +63,16 @@ class SimHostValue {
 // combo index is shown with its item. "<none>" for null.
 std::string DescribePropValue(Host::PropValue* value, const SimPropertyRow& row);
 
+// The range an Edit spin or Edit slider row's control keeps its value in: the module's
+// creation parameter (minimum, maximum). False for other rows, and when the definition
+// gives no range the control could keep (minimum not below maximum; both keys absent
+// give 0 and 0).
+bool SheetRange(const SimPropertyRow& row, int32_t* minimum, int32_t* maximum);
+
 // The host object the sheet would hand over for a typed-in text: a number for integer
 // rows, "W x H" or "W,H" for sizes, an item's text or index for combo boxes, the text for
-// text rows. False with a reason when the text does not fit the row.
+// text rows. False with a reason when the text does not fit the row. A number outside a
+// spin's or slider's range becomes the nearest end of it, as the control keeps it; note
+// (when given) then says so, and is cleared otherwise.
 bool PropValueFromText(const SimPropertyRow& row, const std::string& text, SimHostValue* value,
-                       std::string* error);
+                       std::string* error, std::string* note = nullptr);

@@ -1,5 +1,6 @@
 // mfxhost create OUT: a new object's EDITDATA, made the way the editor makes it, dumped
 // and written to OUT.
+#include "tools/mfxhost/boxes.h"
 #include "tools/mfxhost/editdata_file.h"
 #include "tools/mfxhost/text.h"
 
@@ -35,13 +36,26 @@ int Create(Session& session) {
         return kExitModuleFailure;
     }
     Out("written to " + path + "\n");
-    return kExitSuccess;
+    // An error or warning box, from the load on, is a fault the user would see: the
+    // object is written as the module made it, and the exit code says so.
+    size_t problems = 0;
+    for (const ShownBox& shown : TakeShownBoxes()) {
+        const std::string icon = IconKind(shown.box.flags);
+        problems += icon == "error" || icon == "warning";
+    }
+    if (problems == 0) return kExitSuccess;
+    Err("mfxhost: the module showed " + std::to_string(problems) +
+        (problems == 1 ? " error or warning box" : " error or warning boxes") +
+        " while the object was made\n");
+    return kExitModuleFailure;
 }
 
 } // namespace
 
 extern const Command kCommand_create = {
-    "create", "create OUT", "a new object's EDITDATA as an annotated hex dump; its bytes go to OUT",
+    "create", "create OUT",
+    "a new object's EDITDATA as an annotated hex dump; its bytes go to OUT\n"
+    "(exit 1 when the module showed an error or warning box)",
     &Prepare, &Create};
 
 } // namespace Mfxhost

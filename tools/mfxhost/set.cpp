@@ -21,10 +21,13 @@ int Set(Session& session) {
             Err("mfxhost: \"" + args[1] + "\" is a checkbox: use check\n");
             return kExitUsage;
         }
-        if (!PropValueFromText(row, args[2], &value, &error)) {
+        std::string note;
+        if (!PropValueFromText(row, args[2], &value, &error, &note)) {
             Err("mfxhost: " + error + "\n");
             return kExitUsage;
         }
+        // What the editor's control would have done to the typed text.
+        if (!note.empty()) Err("mfxhost: warning: \"" + args[1] + "\": " + note + "\n");
         const std::string before = EditDataBytes(session.host, edPtr);
         Out(args[1] + ": " + ShownValue(session, edPtr, row));
         session.module.SetPropValue(session.host.Record(), edPtr, row.propId, value.Object());
@@ -43,8 +46,10 @@ int Set(Session& session) {
 
 extern const Command kCommand_set = {
     "set", "set FILE TITLE VALUE",
-    "sets one property of a saved EDITDATA through the sheet and writes it back\n"
-    "(exit 1 when the module left it unchanged)",
+    "sets one property of a saved EDITDATA through the sheet and writes it back;\n"
+    "a number past an Edit spin's or Edit slider's range is stored as the nearest end\n"
+    "of it, as the editor's control keeps it, with a warning (exit 1 when the module\n"
+    "left it unchanged)",
     &Prepare, &Set};
 
 } // namespace Mfxhost

@@ -162,7 +162,12 @@ int Run(Session& session) {
     const uint32_t count = U16(converted.data() + 32);
     Out("new: " + newPath + ", " + std::to_string(converted.size()) + " bytes, extVersion " +
         std::to_string(U32(converted.data() + 8)) + ", " + std::to_string(count) + " properties\n");
-    if (!reported) Out("(taken over unchanged: the property layout is the same)\n");
+    if (!reported)
+        Out("(taken over unchanged: the property layout is the same)\n");
+    else
+        Out("(the report box shows on every conversion here, as SmartPropertiesUpgradeBox=always; "
+            "the editor shows it as the user's Kestrune.ini says, by default only when a "
+            "property was reset)\n");
 
     // Walk the new block (the module wrote it; still checked against its size).
     std::vector<std::string> copied, defaulted;
@@ -205,8 +210,10 @@ int Run(Session& session) {
 extern const Command kCommand_upgrade = {
     "upgrade", "upgrade OLD NEW",
     "converts the saved EDITDATA in OLD to the current layout (UpdateEditStructure),\n"
-    "writes it to NEW and lists what was copied and what was reset; no file and\n"
-    "exit code 1 when the module keeps the old data",
+    "writes it to NEW and lists what was copied and what was reset (a property the\n"
+    "new build adds counts as reset); no file and exit code 1 when the module keeps\n"
+    "the old data. The report box shows on every conversion here\n"
+    "(SmartPropertiesUpgradeBox=always); users see it as their Kestrune.ini says",
     &Prepare, &Run};
 
 } // namespace Mfxhost

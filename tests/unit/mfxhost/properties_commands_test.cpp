@@ -78,6 +78,62 @@ TEST_F(PropertyCommands, AGrowingTextAndADefinitionOfItsOwn) {
     EXPECT_NE(result.out.find("\"Element by ID\" (item 1)"), std::string::npos) << result.out;
 }
 
+// A box while the object is made is a fault the user would see: exit 1, with the
+// object still written as the module made it.
+TEST_F(PropertyCommands, CreateAfterAnErrorBoxExitsWith1) {
+    const std::string definition =
+        Write("bad.json", R"({"Identifier": "QMTH", "UK English": {"About": {"Name": "Quillmoth"},
+        "Properties": [{"Type": "Edit spin", "Title": "Start", "DefaultState": "12"}]}})");
+    const Result result = Run("create " + Path("bad.ed") + " --definition " + definition);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find("[message box, error icon] Property conversion error"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("mfxhost: the module showed 3 error or warning boxes"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(ReadAll(Path("bad.ed")).empty());
+}
+
+// The editor's spin and slider keep their value within the definition's range; set
+// stores what the control would, and says so.
+TEST_F(PropertyCommands, SetKeepsASpinWithinItsRange) {
+    const std::string definition =
+        Write("range.json", R"({"Identifier": "QMTH", "UK English": {"About": {"Name": "Quillmoth"},
+        "Properties": [
+          {"Type": "Edit spin", "Title": "Level", "DefaultState": 50, "Minimum": 1, "Maximum": 100},
+          {"Type": "Edit slider", "Title": "Volume", "DefaultState": 5, "Minimum": 0, "Maximum": 10},
+          {"Type": "Edit spin", "Title": "Free", "DefaultState": 0}]}})");
+    const std::string file = Path("range.ed");
+    ASSERT_EQ(Run("create " + file + " --definition " + definition).exitCode, 0);
+    const struct {
+        const char* title;
+        const char* typed;
+        const char* shown; // the sheet's value after the edit
+        const char* warning;
+    } cases[] = {
+        {"Level", "500", "Level: 50 -> 100\n",
+         "is outside the range 1 to 100 the sheet keeps; it stores 100"},
+        {"Level", "-3", "Level: 100 -> 1\n",
+         "is outside the range 1 to 100 the sheet keeps; it stores 1"},
+        {"Level", "70", "Level: 1 -> 70\n", ""},
+        {"Volume", "11", "Volume: 5 -> 10\n",
+         "is outside the range 0 to 10 the sheet keeps; it stores 10"},
+        {"Free", "500", "Free: 0 -> 500\n", ""}, // no range given: 0 to 0 keeps nothing
+    };
+    for (const auto& c : cases) {
+        const Result result =
+            Run("set " + file + " " + c.title + " " + c.typed + " --definition " + definition);
+        EXPECT_EQ(result.exitCode, 0) << c.typed << "\n" << result.err;
+        EXPECT_EQ(result.out.substr(0, result.out.find('\n') + 1), c.shown) << result.out;
+        if (*c.warning)
+            EXPECT_EQ(result.err, "mfxhost: warning: \"" + std::string(c.title) + "\": " + c.typed +
+                                      " " + c.warning + "\n");
+        else
+            EXPECT_EQ(result.err, "") << c.typed;
+    }
+}
+
 TEST_F(PropertyCommands, MistakesAreUsageErrors) {
     const std::string file = Write("saved.ed", AsText(PropertiesTest::OwnEditData()));
     const struct {

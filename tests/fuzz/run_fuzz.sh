@@ -7,7 +7,8 @@
 #
 # Times: the JSON reader SECONDS (default 60); the update answer's parse and classify
 # UPDATE_FUZZ_SECONDS, the property upgrade UPGRADE_FUZZ_SECONDS, the property sheet on
-# damaged EDITDATA SHEET_FUZZ_SECONDS (each default 45).
+# damaged EDITDATA SHEET_FUZZ_SECONDS (each default 45), the saved-property reads on
+# damaged EDITDATA SAVED_FUZZ_SECONDS (default 30).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -20,6 +21,7 @@ HARNESSES=(
     "update_fuzz  ${UPDATE_FUZZ_SECONDS:-45}  8192  tests/fixtures/update-answers tests/fuzz/update.dict"
     "upgrade_fuzz ${UPGRADE_FUZZ_SECONDS:-45} 4096  -                             -"
     "sheet_fuzz   ${SHEET_FUZZ_SECONDS:-45}   4096  -                             -"
+    "saved_fuzz   ${SAVED_FUZZ_SECONDS:-30}   4096  -                             -"
 )
 
 cmake --preset fuzz -B "$build" >/dev/null

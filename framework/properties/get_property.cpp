@@ -44,6 +44,9 @@ Host::PropValue* ComboValue(const json_value& element, uint32_t index, const cha
             (length == 0 || std::memcmp(item.u.string.ptr, stored, length) == 0))
             return NewPropUInt(k);
     }
+    // An object saved in an editor that used another language block holds that block's item.
+    const int32_t position = SavedComboItemPosition(element, index, stored, length);
+    if (position >= 0) return NewPropUInt(static_cast<uint32_t>(position));
     ErrorBox(u"Property error",
              u"GetProperty error: JSON Items does not contain given value %s (Combo Box property "
              u"\"%s\", ID %zu, JSON language %s).",

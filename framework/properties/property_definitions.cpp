@@ -68,6 +68,29 @@ const json_value* PropertyInLanguageBlock(uint32_t k, uint32_t index) {
     return &(*block)["Properties"][static_cast<int32_t>(index)];
 }
 
+int32_t ComboItemPosition(const json_value& element, const char* text, uint32_t length) {
+    const json_value& items = element["Items"];
+    if (items.type != json_array) return -1;
+    for (uint32_t k = 0; k < items.Count(); ++k) {
+        const json_value& item = *items.u.array.values[k];
+        if (item.type == json_string && item.u.string.length == length &&
+            (length == 0 || std::memcmp(item.u.string.ptr, text, length) == 0))
+            return static_cast<int32_t>(k);
+    }
+    return -1;
+}
+
+int32_t SavedComboItemPosition(const json_value& element, uint32_t index, const char* text,
+                               uint32_t length) {
+    int32_t position = ComboItemPosition(element, text, length);
+    for (uint32_t k = 1; position < 0; ++k) {
+        const json_value* other = PropertyInLanguageBlock(k, index);
+        if (!other) return -1;
+        position = ComboItemPosition(*other, text, length);
+    }
+    return static_cast<uint32_t>(position) < element["Items"].Count() ? position : -1;
+}
+
 uint32_t CurrentPropertyCount() {
     const json_value& properties = CurrentProperties();
     return properties.type == json_array ? properties.Count() : 0;

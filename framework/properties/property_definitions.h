@@ -75,6 +75,16 @@ uint32_t CurrentPropertyCount();
 // the same order, so one index names the same property in each.
 const json_value* PropertyInLanguageBlock(uint32_t k, uint32_t index);
 
+// The position of a combo item's text (length bytes) among an element's "Items" (text items
+// only, compared byte for byte), or -1.
+int32_t ComboItemPosition(const json_value& element, const char* text, uint32_t length);
+// The same for a saved item, which is the text of the block its editor used: the element's
+// (of the language in use, at JSON index) own position of it, else the position the
+// element at the same index of another language block lists it at (the blocks list items in
+// the same order). -1 when no block lists it within the element's own "Items".
+int32_t SavedComboItemPosition(const json_value& element, uint32_t index, const char* text,
+                               uint32_t length);
+
 // The type code of the element at a JSON index as readers and the EDITDATA writer use it:
 // the code of its "Type"; 3 for FolderEnd; 18 (Custom) for any "Custom..." type; 0 for an
 // element the table leaves out (a string, a reserved or unknown type) or no element.

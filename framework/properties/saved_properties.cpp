@@ -92,33 +92,6 @@ bool Fits(Want want, const json_value& element, uint16_t code) {
     return false;
 }
 
-// The position of a combo item's text in the element's "Items", or -1.
-int32_t ItemIndex(const json_value& element, const char* text, uint32_t length) {
-    const json_value& items = element["Items"];
-    if (items.type != Kestrune::json_array) return -1;
-    for (uint32_t k = 0; k < items.Count(); ++k) {
-        const json_value& item = *items.u.array.values[k];
-        if (item.type == Kestrune::json_string && item.u.string.length == length &&
-            (length == 0 || std::memcmp(item.u.string.ptr, text, length) == 0))
-            return static_cast<int32_t>(k);
-    }
-    return -1;
-}
-
-// The position of a saved combo item among the element's "Items"; an item saved under
-// another language block is that block's text, found at the same position in its own
-// "Items" (the blocks list them in the same order). -1 when no block lists it.
-int32_t SavedItem(const json_value& element, uint32_t index, const uint8_t* value, uint32_t size) {
-    const char* text = reinterpret_cast<const char*>(value);
-    int32_t item = ItemIndex(element, text, size);
-    for (uint32_t k = 1; item < 0; ++k) {
-        const json_value* other = Kestrune::PropertyInLanguageBlock(k, index);
-        if (!other) break;
-        item = ItemIndex(*other, text, size);
-    }
-    return item >= 0 && uint32_t(item) < element["Items"].Count() ? item : -1;
-}
-
 // A value in its stored form (Want::Checked has none). False when it cannot give one.
 bool Decode(Want want, const json_value& element, const uint8_t* value, uint32_t size,
             Answer* out) {
@@ -137,7 +110,8 @@ bool Decode(Want want, const json_value& element, const uint8_t* value, uint32_t
         out->text = Kestrune::Utf8ToWide(reinterpret_cast<const char*>(value), size);
         return true;
     case Want::ComboIndex:
-        out->integer = ItemIndex(element, reinterpret_cast<const char*>(value), size);
+        out->integer =
+            Kestrune::ComboItemPosition(element, reinterpret_cast<const char*>(value), size);
         return out->integer >= 0;
     case Want::Checked:
         return false;
@@ -333,7 +307,8 @@ Answer Read(const void* edPtr, const char* title, Want want) {
     }
     const uint8_t* value = view.data + entry.ValueOffset();
     if (ValueKind(code) == kComboKind) {
-        const int32_t item = SavedItem(*element, index, value, entry.ValueSize());
+        const int32_t item = Kestrune::SavedComboItemPosition(
+            *element, index, reinterpret_cast<const char*>(value), entry.ValueSize());
         // An item not in "Items" is no choice, for Text as for ComboIndex.
         if (item < 0)
             return fallback(u"SavedProperties: the saved item of \"%hs\" is not one of its "

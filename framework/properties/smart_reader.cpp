@@ -59,29 +59,13 @@ bool FitsType(const uint8_t* value, uint32_t size, uint32_t newType) {
     return size <= kEditDataMaxValueBytes;
 }
 
-// The position of a combo item's text among an element's "Items", or -1.
-int32_t ItemPosition(const json_value& element, const uint8_t* text, uint32_t length) {
-    const json_value& items = element["Items"];
-    for (uint32_t k = 0; k < items.Count() && items.type == json_array; ++k) {
-        const json_value& item = *items.u.array.values[k];
-        if (item.type == json_string && item.u.string.length == length &&
-            (length == 0 || std::memcmp(item.u.string.ptr, text, length) == 0))
-            return int32_t(k);
-    }
-    return -1;
-}
-
-// The item of the language in use that a stored combo text stands for: itself when listed,
-// else the item at the position another language block lists it at. Null when no block
-// lists it (the text is then kept as it is).
+// The item of the language in use that a stored combo text stands for (itself, or the item
+// at the position another language block lists it at); null when no block lists it.
 const json_value* ItemInUse(const json_value& element, uint32_t index, const uint8_t* text,
                             uint32_t length) {
-    int32_t position = ItemPosition(element, text, length);
-    for (uint32_t k = 1; position < 0; ++k) {
-        const json_value* other = PropertyInLanguageBlock(k, index);
-        if (!other) return nullptr;
-        position = ItemPosition(*other, text, length);
-    }
+    const int32_t position =
+        SavedComboItemPosition(element, index, reinterpret_cast<const char*>(text), length);
+    if (position < 0) return nullptr;
     const json_value& item = element["Items"][position];
     return item.type == json_string ? &item : nullptr;
 }

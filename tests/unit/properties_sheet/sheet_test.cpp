@@ -205,4 +205,24 @@ TEST_F(Sheet, PropertiesThatAreNotAnArrayGiveNoValues) {
                            "using \"Replace by another object\" in event editor."}));
 }
 
+// An object saved in an editor that used the definition's other block holds that block's
+// combo item; the sheet shows it as the item at the same position.
+TEST_F(Sheet, AComboItemOfAnotherLanguageBlockShowsAtItsPosition) {
+    Sim::SetFile("C:\\Fusion\\Extensions\\Unicode\\Quillmoth.json", R"json({"Identifier": "QMTH",
+      "UK English": {"About": {"Name": "Quillmoth"}, "Properties": [
+        {"Type": "Combo Box", "Title": "Mode", "Items": ["One", "Two"], "DefaultState": "Two"}]},
+      "Español": {"About": {"Name": "Quillmoth"}, "Properties": [
+        {"Type": "Combo Box", "Title": "Modo", "Items": ["Uno", "Dos"], "DefaultState": "Dos"}]}
+    })json");
+    Start();
+    void* edPtr = NewObject();
+    Bytes saved = BytesOf(edPtr);
+    ASSERT_EQ(std::string(saved.end() - 3, saved.end()), "Two");
+    saved.resize(saved.size() - 3);
+    saved.insert(saved.end(), {'U', 'n', 'o'});
+    Put(edPtr, saved);
+    EXPECT_EQ(Value(edPtr, 0x80000), "0");
+    EXPECT_TRUE(Boxes().empty());
+}
+
 } // namespace

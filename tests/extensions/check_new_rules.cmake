@@ -89,7 +89,8 @@ foreach(file ${written})
   # The example's description ("a number that events change and compare") and every
   # mention of it as the example.
   foreach(gone "Kestrune developers" "example.org" "Help/" "CNTR" "host_tool_test" "COUNTER"
-               "extensions/counter" "a number that events" "example" "@NAME@" "@IDENTIFIER@")
+               "extensions/counter" "a number that events" "number, label" "example" "@NAME@"
+               "@IDENTIFIER@")
     string(FIND "${text}" "${gone}" at)
     if(NOT at EQUAL -1)
       fail("${file} still has \"${gone}\"")

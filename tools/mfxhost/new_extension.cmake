@@ -126,6 +126,9 @@ function(mfxhost_example_text file text name identifier out)
   elseif(file STREQUAL "extension.cpp")
     # The new folder may be anywhere: the header is found beside the source.
     _mfxhost_edit(${file} "#include \"extensions/counter/extension.h\"" "#include \"extension.h\"")
+  elseif(file STREQUAL "html5/extension.js")
+    _mfxhost_edit(${file} "the same number, label and entries as its C++ class."
+                  "the same entries as its C++ class.")
   elseif(file STREQUAL "tests/session/editor_phase.cpp")
     _mfxhost_edit(${file} "const char identifier[] = \"CNTR\";"
                   "const char identifier[] = \"${identifier}\";")

@@ -346,10 +346,12 @@ class QuillmothClipboard {
         } catch (error) {
             answer = Promise.reject(error);
         }
-        const timeoutMs = this.timeoutMs;
-        operation.timer = this.environment.setTimeout(() => this.safely(() => this.timedOut(operation, timeoutMs)), timeoutMs);
+        // The answer is awaited before the timer is set, so a page whose timers fail still
+        // ends the operation when the browser answers.
         answer.then((value) => this.safely(() => this.settled(operation, true, value)),
             (reason) => this.safely(() => this.settled(operation, false, reason)));
+        const timeoutMs = this.timeoutMs;
+        operation.timer = this.environment.setTimeout(() => this.safely(() => this.timedOut(operation, timeoutMs)), timeoutMs);
     }
 
     /**

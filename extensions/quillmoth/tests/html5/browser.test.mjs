@@ -157,6 +157,8 @@ describe('Quillmoth in Chromium', { skip: missing ? `no ${missing}` : false, con
     }));
 
     test('paste capture on an element and on the document by a real paste, and none after disabling', () => clipboardTurns.through(async () => {
+        // Chromium lets the DevTools paste command take the clipboard's text only with the
+        // read permission (a user's Ctrl+V needs none).
         const { context, page, objects: [o] } = await openCase({ saved: ['no-gesture'] });
         await act(page, o, 'Write Text %0', ['pasted text']);
         await eventsOnce(page, o, 1);

@@ -544,3 +544,15 @@ describe('deliveries', () => {
         assert.equal(pushed.length, 1);
     });
 });
+
+test('a page whose timers fail: the operation still ends with the browser\'s answer', async () => {
+    const page = new FakePage();
+    const environment = { ...page.environment(), setTimeout: () => { throw new Error('no timers'); } };
+    /** @type {number[]} */
+    const pushed = [];
+    const object = new core.QuillmothClipboard(environment, { ...DEFAULTS, requireGesture: false }, codes, events, (id) => pushed.push(id));
+    object.writeText('x');
+    await settle();
+    assert.deepEqual(pushed, [events.writeSuccess]);
+    assert.equal(object.pendingOperation().name, 'none');
+});

@@ -82,3 +82,23 @@ test("without the runtime loaded first, loading says so once instead of throwing
     assert.doesNotThrow(() => vm.runInContext(one.text, context));
     assert.deepEqual(lines, ["Extension One: the HTML5 runtime's CRunExtension and CServices are not loaded; this object cannot take part."]);
 });
+
+test("the property reader's reasons reach the console only when the object asks for them", () => {
+    const definition = definitionText({ name: "Quiet", properties: [{ Type: "Editbox Number", Title: "N", DefaultState: 3 }] });
+    const source = `
+class Quiet {
+    constructor(object) {
+        this.before = object.properties.integer("N");
+        object.debugOutput = true;
+        this.after = object.properties.integer("N");
+    }
+}`;
+    const frame = frameWith([runtimeFile("Quiet", definition, source)], "Quiet", new Uint8Array(0));
+    const extension = frame.object.object.kestruneExtension;
+    assert.deepEqual([extension.before, extension.after], [3, 3]);
+    const lines = frame.take();
+    assert.ok(lines.length >= 1 && lines.every((l) => l.level === "log" && l.text.startsWith("Quiet: ")), JSON.stringify(lines));
+    // Without asking: the same reads, nothing on the console.
+    const silent = frameWith([runtimeFile("Quiet", definition, source.replace("object.debugOutput = true;", ""))], "Quiet", new Uint8Array(0));
+    assert.deepEqual(silent.take(), []);
+});

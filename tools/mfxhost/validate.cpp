@@ -628,8 +628,8 @@ std::string WhyNoIcon(ModuleExports& m) {
     report.size = sizeof report;
     if (!m.Kestrune_GetLoadReport || m.Kestrune_GetLoadReport(&report) != 0) return "";
     if (report.hostFunctionsNamed == 0)
-        return "this build names no host-function ordinals, so it has no icon of its own: "
-               "MakeIconEx draws nothing and the frame editor shows nothing of the object";
+        return "this build names no host-function ordinals, so it has no icon of its own "
+               "(by design): MakeIconEx and EditorDisplay draw nothing";
     if (report.hostFunctionsFound < report.hostFunctionsNamed)
         return "this host's mmfs2.dll has " + std::to_string(report.hostFunctionsFound) +
                " of the " + std::to_string(report.hostFunctionsNamed) +

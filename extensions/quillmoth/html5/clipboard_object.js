@@ -81,7 +81,9 @@ class QuillmothClipboard {
         this.events = events;
         this.push = push;
         this.requireGesture = settings.requireGesture;
-        this.timeoutMs = quillmothTimeout(settings.timeoutMs) ?? 5000;
+        // The property reader answers the definition's default for data it cannot read, so
+        // a value that is no number is not expected; it would mean no time-out to speak of.
+        this.timeoutMs = quillmothTimeout(settings.timeoutMs) ?? QUILLMOTH_LONGEST_TIMEOUT;
         this.debug = settings.debug;
         this.blockUnfocused = settings.blockUnfocused;
         this.destroyed = false;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 namespace Mfxhost {
 namespace LintChecks {
@@ -216,15 +217,13 @@ std::vector<std::string> PropertyTypeNameList() {
 void CheckKeys(Findings& findings, const json_value& object, const std::string& path,
                const std::vector<std::string>& known) {
     if (object.type != json_object) return;
+    std::unordered_set<std::string> seen;
     for (uint32_t i = 0; i < object.u.object.length; ++i) {
         const json_object_entry& member = object.u.object.values[i];
         const std::string key = member.name;
-        for (uint32_t j = 0; j < i; ++j)
-            if (key == object.u.object.values[j].name) {
-                findings.Add(Severity::Warning, *member.value, true, Member(path, key),
-                             Quoted(key) + " is given twice; the module reads only the first");
-                break;
-            }
+        if (!seen.insert(key).second)
+            findings.Add(Severity::Warning, *member.value, true, Member(path, key),
+                         Quoted(key) + " is given twice; the module reads only the first");
         if (std::find(known.begin(), known.end(), key) != known.end()) continue;
         findings.Add(Severity::Error, *member.value, true, Member(path, key),
                      "unknown key " + Quoted(key) + " (the module never reads it)" +

@@ -29,7 +29,9 @@
 #
 # It makes, from these alone (no per-extension export list or resource script):
 #   <Name>_extension   an object library: the sources and the generated seam (the
-#                      extension's name, version and class for the framework); on Linux
+#                      extension's name, version and class for the framework) and
+#                      entry header (entries/<Name>.h: a constant and the expected
+#                      signature for every action, condition and expression); on Linux
 #                      also the embedded definition and icon for the simulated OS
 #   <Name>             Windows: <Name>.mfx, exporting every function of host/exports.h by
 #                      its plain name, with the resources the host looks for
@@ -88,6 +90,23 @@ function(kestrune_write_def name out)
   # The run-time's invalid-parameter handler, which the host's run-time looks up by name.
   string(APPEND text "    Kestrune_Invalid_Parameter\n")
   file(CONFIGURE OUTPUT ${out} CONTENT "${text}" @ONLY)
+endfunction()
+
+# The extension's entry header, entries/<Name>.h, from its definition (entry_header.cmake
+# says what it holds and how entries are named). Written when the build is configured, and
+# again whenever the definition changes, so every source that includes it finds it; a
+# definition it cannot name (two entries with one name) stops the build there.
+function(kestrune_write_entry_header name definition out)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -DDEFINITION=${definition} -DOUT=${out} -DNAME=${name}
+            -P ${KESTRUNE_CMAKE_DIR}/entry_header.cmake
+    RESULT_VARIABLE failed ERROR_VARIABLE error)
+  if(failed)
+    string(REGEX REPLACE "^CMake Error at [^\n]*\n" "" error "${error}")
+    message(FATAL_ERROR "kestrune_add_extension(${name}): ${error}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${definition} ${KESTRUNE_CMAKE_DIR}/entry_header.cmake)
 endfunction()
 
 # kestrune_add_module(<target> <Name> SETTINGS <object library> [OUTPUT_DIRECTORY <dir>])
@@ -193,8 +212,10 @@ function(kestrune_add_extension name)
   set(generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
 
   configure_file(${KESTRUNE_CMAKE_DIR}/extension_seam.cpp.in ${generated}/${name}_seam.cpp @ONLY)
+  kestrune_write_entry_header(${name} ${KX_DEFINITION} ${generated}/entries/${name}.h)
   add_library(${name}_extension OBJECT ${KX_SOURCES} ${generated}/${name}_seam.cpp)
   target_link_libraries(${name}_extension PUBLIC Kestrune::kestrune)
+  target_include_directories(${name}_extension PUBLIC ${generated})
   set_property(TARGET ${name}_extension PROPERTY KESTRUNE_DEFINITION ${KX_DEFINITION})
 
   # What its release package is made of (cmake/release_packages.cmake).

@@ -8,8 +8,8 @@ namespace {
 
 SimRun* gCurrentRun = nullptr;
 
-constexpr uint16_t kCodeObject = 1;
-constexpr uint16_t kCodeNewDirection = 29;
+constexpr uint16_t kCodeObject = Host::ParamCode::Object;
+constexpr uint16_t kCodeNewDirection = Host::ParamCode::NewDirection;
 constexpr uint16_t kRecordBytes = 8; // size, code, 32-bit value
 
 void Put16(uint8_t* at, uint16_t value) {

@@ -7,6 +7,7 @@
 // frame runs at a time, as in the host).
 #pragma once
 
+#include "host/entry_records.h"
 #include "host/host_records.h"
 
 #include <cstdint>
@@ -17,21 +18,21 @@
 
 // One parameter of an event line, as the host keeps it: a record of code and value.
 struct SimParam {
-    uint16_t code = 22;
+    uint16_t code = Host::ParamCode::Number;
     int32_t value = 0;   // integer, float bits, OiList index or direction mask
     std::u16string text; // for text codes
     bool isText = false;
     bool nullText = false; // a text parameter whose pointer the host gives as null
     bool byRecord = false; // the host passes (and reads as -1) the record itself
 
-    static SimParam Integer(int32_t value, uint16_t code = 22);
+    static SimParam Integer(int32_t value, uint16_t code = Host::ParamCode::Number);
     static SimParam Float(float value);
-    static SimParam Text(const std::u16string& text, uint16_t code = 45);
-    static SimParam NullText(uint16_t code = 45);
+    static SimParam Text(const std::u16string& text, uint16_t code = Host::ParamCode::Text);
+    static SimParam NullText(uint16_t code = Host::ParamCode::Text);
     static SimParam Object(int16_t oiListIndex);
     // A record of any code that the host hands out as its address, as it does objects.
     static SimParam Record(uint16_t code, int32_t value);
-    static SimParam Direction(uint32_t mask); // a record of code 29
+    static SimParam Direction(uint32_t mask); // a record of the new-direction code
 };
 
 // One expression parameter: an integer, a float's bits or a text.

@@ -5,16 +5,18 @@
 
 #include <limits>
 
+const Tarn::LinkList Extension::Links = {
+    Link<Action::AddToValue, &Extension::AddToValue>(),
+    Link<Action::SetValue, &Extension::SetValue>(),
+    Link<Action::SetLabel, &Extension::SetLabel>(),
+    Link<Condition::ValueGreaterThan, &Extension::ValueGreaterThan>(),
+    Link<Expression::Value, &Extension::Value>(),
+    Link<Expression::ScaledValue, &Extension::ScaledValue>(),
+    Link<Expression::LabelledValue, &Extension::LabelledValue>(),
+};
+
 Extension::Extension(Host::RunData* rd, void* edPtr, void* /*createRecord*/)
     : Tarn::ExtensionBase(rd) {
-    LinkAction(0, &Extension::AddToValue);
-    LinkAction(1, &Extension::SetValue);
-    LinkAction(2, &Extension::SetLabel);
-    LinkCondition(0, &Extension::ValueGreaterThan);
-    LinkExpression(0, &Extension::Value);
-    LinkExpression(1, &Extension::ScaledValue);
-    LinkExpression(2, &Extension::LabelledValue);
-
     // What the user set in the editor; a property the object lacks reads as its default.
     const Tarn::SavedProperties saved(edPtr);
     neverBelowZero_ = saved.Checked("Never Below Zero");

@@ -1,11 +1,13 @@
 // Counter's Extension: a number that events add to, set and compare, shown with a label.
 //
-// The framework's example: its definition (Counter.json) names the entries below, its
-// constructor links them to their IDs and reads the object's saved properties, and the
-// debugger shows the current value. docs/authors-guide.md gives the three steps of
+// The framework's example: its definition (Counter.json) names the entries below, Links
+// ties each one to its entry (checked when compiling, against the header the build
+// generates from the definition), the constructor reads the object's saved properties, and
+// the debugger shows the current value. docs/authors-guide.md gives the three steps of
 // writing an extension.
 #pragma once
 
+#include "entries/Counter.h"
 #include "framework/runtime/extension_base.h"
 
 #include <cstdint>
@@ -16,6 +18,9 @@ class Extension : public Tarn::ExtensionBase {
     // Built by CreateRunObject for every object of a running frame, from the properties
     // the editor saved in edPtr.
     Extension(Host::RunData* rd, void* edPtr, void* createRecord);
+
+    // Every entry of the definition and the member function it calls.
+    static const Tarn::LinkList Links;
 
     // --- Actions ---------------------------------------------------------------------
     void AddToValue(int32_t amount);

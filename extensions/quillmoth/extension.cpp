@@ -1,78 +1,79 @@
-// Construction: every ID of the definition linked to its member function.
+// Construction, and the links of every entry of the definition.
 #include "extensions/quillmoth/extension.h"
 
+// Every ID of the definition linked to its member function, checked when compiling.
+const Tarn::LinkList Extension::Links = {
+    Link<Action::WriteText, &Extension::WriteText>(),
+    Link<Action::ReadText, &Extension::ReadText>(),
+    Link<Action::ClearClipboard, &Extension::ClearClipboard>(),
+    Link<Action::EnablePasteCapture, &Extension::EnablePasteCapture>(),
+    Link<Action::DisablePasteCapture, &Extension::DisablePasteCapture>(),
+    Link<Action::ArmNextClickRead, &Extension::ArmNextClickRead>(),
+    Link<Action::ArmNextClickWrite, &Extension::ArmNextClickWrite>(),
+    Link<Action::QueryReadPermission, &Extension::QueryReadPermission>(),
+    Link<Action::QueryWritePermission, &Extension::QueryWritePermission>(),
+    Link<Action::WarmUpReadPermission, &Extension::WarmUpReadPermission>(),
+    Link<Action::ResetErrors, &Extension::ResetErrors>(),
+    Link<Action::SetOperationTimeoutTo, &Extension::SetOperationTimeout>(),
+    Link<Condition::OnReadSuccess, &Extension::OnReadSuccess>(),
+    Link<Condition::OnReadFailed, &Extension::OnReadFailed>(),
+    Link<Condition::OnWriteSuccess, &Extension::OnWriteSuccess>(),
+    Link<Condition::OnWriteFailed, &Extension::OnWriteFailed>(),
+    Link<Condition::OnTimeout, &Extension::OnTimeout>(),
+    Link<Condition::OnPaste, &Extension::OnPaste>(),
+    Link<Condition::OnReadPermissionResult, &Extension::OnReadPermissionResult>(),
+    Link<Condition::OnWritePermissionResult, &Extension::OnWritePermissionResult>(),
+    Link<Condition::OnArmedGestureFired, &Extension::OnArmedGestureFired>(),
+    Link<Condition::IsAPISupported, &Extension::IsApiSupportedCondition>(),
+    Link<Condition::HasUserActivation, &Extension::HasUserActivationCondition>(),
+    Link<Condition::HasFocus, &Extension::HasFocusCondition>(),
+    Link<Condition::IsVisible, &Extension::IsVisibleCondition>(),
+    Link<Expression::ClipboardText, &Extension::ClipboardText>(),
+    Link<Expression::PasteText, &Extension::PasteText>(),
+    Link<Expression::HasError, &Extension::HasError>(),
+    Link<Expression::LastError, &Extension::LastError>(),
+    Link<Expression::LastErrorMessage, &Extension::LastErrorMessage>(),
+    Link<Expression::LastErrorCode, &Extension::LastErrorCode>(),
+    Link<Expression::PermissionReadState, &Extension::PermissionReadState>(),
+    Link<Expression::PermissionReadStateCode, &Extension::PermissionReadStateCode>(),
+    Link<Expression::PermissionWriteState, &Extension::PermissionWriteState>(),
+    Link<Expression::PermissionWriteStateCode, &Extension::PermissionWriteStateCode>(),
+    Link<Expression::IsSupported, &Extension::IsSupported>(),
+    Link<Expression::HasUserActivation, &Extension::HasUserActivation>(),
+    Link<Expression::HasFocus, &Extension::HasFocus>(),
+    Link<Expression::IsVisible, &Extension::IsVisible>(),
+    Link<Expression::PendingOp, &Extension::PendingOp>(),
+    Link<Expression::PendingOpCode, &Extension::PendingOpCode>(),
+    Link<Expression::TAG_ErrOK, &Extension::TagErrOK>(),
+    Link<Expression::TAG_ErrNotAllowed, &Extension::TagErrNotAllowed>(),
+    Link<Expression::TAG_ErrNotFound, &Extension::TagErrNotFound>(),
+    Link<Expression::TAG_ErrSecurity, &Extension::TagErrSecurity>(),
+    Link<Expression::TAG_ErrType, &Extension::TagErrType>(),
+    Link<Expression::TAG_ErrUnknown, &Extension::TagErrUnknown>(),
+    Link<Expression::TAG_ErrNameOK, &Extension::TagErrNameOK>(),
+    Link<Expression::TAG_ErrNameNotAllowed, &Extension::TagErrNameNotAllowed>(),
+    Link<Expression::TAG_ErrNameNotFound, &Extension::TagErrNameNotFound>(),
+    Link<Expression::TAG_ErrNameSecurity, &Extension::TagErrNameSecurity>(),
+    Link<Expression::TAG_ErrNameType, &Extension::TagErrNameType>(),
+    Link<Expression::TAG_ErrNameUnknown, &Extension::TagErrNameUnknown>(),
+    Link<Expression::TAG_PermGranted, &Extension::TagPermGranted>(),
+    Link<Expression::TAG_PermPrompt, &Extension::TagPermPrompt>(),
+    Link<Expression::TAG_PermDenied, &Extension::TagPermDenied>(),
+    Link<Expression::TAG_PermUnsupported, &Extension::TagPermUnsupported>(),
+    Link<Expression::TAG_PermNameGranted, &Extension::TagPermNameGranted>(),
+    Link<Expression::TAG_PermNamePrompt, &Extension::TagPermNamePrompt>(),
+    Link<Expression::TAG_PermNameDenied, &Extension::TagPermNameDenied>(),
+    Link<Expression::TAG_PermNameUnsupported, &Extension::TagPermNameUnsupported>(),
+    Link<Expression::TAG_OpNone, &Extension::TagOpNone>(),
+    Link<Expression::TAG_OpRead, &Extension::TagOpRead>(),
+    Link<Expression::TAG_OpWrite, &Extension::TagOpWrite>(),
+    Link<Expression::TAG_OpNameNone, &Extension::TagOpNameNone>(),
+    Link<Expression::TAG_OpNameRead, &Extension::TagOpNameRead>(),
+    Link<Expression::TAG_OpNameWrite, &Extension::TagOpNameWrite>(),
+};
+
 Extension::Extension(Host::RunData* rd, void* /*edPtr*/, void* /*createRecord*/)
-    : Tarn::ExtensionBase(rd) {
-    LinkAction(0, &Extension::WriteText);
-    LinkAction(1, &Extension::ReadText);
-    LinkAction(2, &Extension::ClearClipboard);
-    LinkAction(3, &Extension::EnablePasteCapture);
-    LinkAction(4, &Extension::DisablePasteCapture);
-    LinkAction(5, &Extension::ArmNextClickRead);
-    LinkAction(6, &Extension::ArmNextClickWrite);
-    LinkAction(7, &Extension::QueryReadPermission);
-    LinkAction(8, &Extension::QueryWritePermission);
-    LinkAction(9, &Extension::WarmUpReadPermission);
-    LinkAction(10, &Extension::ResetErrors);
-    LinkAction(11, &Extension::SetOperationTimeout);
-
-    LinkCondition(0, &Extension::OnReadSuccess);
-    LinkCondition(1, &Extension::OnReadFailed);
-    LinkCondition(2, &Extension::OnWriteSuccess);
-    LinkCondition(3, &Extension::OnWriteFailed);
-    LinkCondition(4, &Extension::OnTimeout);
-    LinkCondition(5, &Extension::OnPaste);
-    LinkCondition(6, &Extension::OnReadPermissionResult);
-    LinkCondition(7, &Extension::OnWritePermissionResult);
-    LinkCondition(8, &Extension::OnArmedGestureFired);
-    LinkCondition(9, &Extension::IsApiSupportedCondition);
-    LinkCondition(10, &Extension::HasUserActivationCondition);
-    LinkCondition(11, &Extension::HasFocusCondition);
-    LinkCondition(12, &Extension::IsVisibleCondition);
-
-    LinkExpression(0, &Extension::ClipboardText);
-    LinkExpression(1, &Extension::PasteText);
-    LinkExpression(2, &Extension::HasError);
-    LinkExpression(3, &Extension::LastError);
-    LinkExpression(4, &Extension::LastErrorMessage);
-    LinkExpression(5, &Extension::LastErrorCode);
-    LinkExpression(6, &Extension::PermissionReadState);
-    LinkExpression(7, &Extension::PermissionReadStateCode);
-    LinkExpression(8, &Extension::PermissionWriteState);
-    LinkExpression(9, &Extension::PermissionWriteStateCode);
-    LinkExpression(10, &Extension::IsSupported);
-    LinkExpression(11, &Extension::HasUserActivation);
-    LinkExpression(12, &Extension::HasFocus);
-    LinkExpression(13, &Extension::IsVisible);
-    LinkExpression(14, &Extension::PendingOp);
-    LinkExpression(15, &Extension::PendingOpCode);
-    LinkExpression(16, &Extension::TagErrOK);
-    LinkExpression(17, &Extension::TagErrNotAllowed);
-    LinkExpression(18, &Extension::TagErrNotFound);
-    LinkExpression(19, &Extension::TagErrSecurity);
-    LinkExpression(20, &Extension::TagErrType);
-    LinkExpression(21, &Extension::TagErrUnknown);
-    LinkExpression(22, &Extension::TagErrNameOK);
-    LinkExpression(23, &Extension::TagErrNameNotAllowed);
-    LinkExpression(24, &Extension::TagErrNameNotFound);
-    LinkExpression(25, &Extension::TagErrNameSecurity);
-    LinkExpression(26, &Extension::TagErrNameType);
-    LinkExpression(27, &Extension::TagErrNameUnknown);
-    LinkExpression(28, &Extension::TagPermGranted);
-    LinkExpression(29, &Extension::TagPermPrompt);
-    LinkExpression(30, &Extension::TagPermDenied);
-    LinkExpression(31, &Extension::TagPermUnsupported);
-    LinkExpression(32, &Extension::TagPermNameGranted);
-    LinkExpression(33, &Extension::TagPermNamePrompt);
-    LinkExpression(34, &Extension::TagPermNameDenied);
-    LinkExpression(35, &Extension::TagPermNameUnsupported);
-    LinkExpression(36, &Extension::TagOpNone);
-    LinkExpression(37, &Extension::TagOpRead);
-    LinkExpression(38, &Extension::TagOpWrite);
-    LinkExpression(39, &Extension::TagOpNameNone);
-    LinkExpression(40, &Extension::TagOpNameRead);
-    LinkExpression(41, &Extension::TagOpNameWrite);
-}
+    : Tarn::ExtensionBase(rd) {}
 
 int32_t Extension::Handle() {
     return 1;

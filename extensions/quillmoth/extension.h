@@ -5,11 +5,13 @@
 // that stands for "not supported" or "nothing pending". The definition that names these
 // functions (titles, parameters, menus, properties) is extensions/quillmoth/Quillmoth.json.
 //
-// Each entry of the definition is one member function below, linked to its ID in the
-// constructor (extension.cpp); docs/authors-guide.md gives the three steps, the types a
+// Each entry of the definition is one member function below, linked to its entry in Links
+// (extension.cpp), which the compiler checks against the header the build generates from
+// the definition; docs/authors-guide.md gives the three steps, the types a
 // function takes and returns, and what Tarn::ExtensionBase (Runtime, Debugger) offers.
 #pragma once
 
+#include "entries/Quillmoth.h"
 #include "framework/runtime/extension_base.h"
 
 #include <cstdint>
@@ -19,6 +21,9 @@ class Extension : public Tarn::ExtensionBase {
     // Built by CreateRunObject for every object of a running frame. The object's
     // properties (edPtr) are for the HTML5 runtime; nothing here reads them.
     Extension(Host::RunData* rd, void* edPtr, void* createRecord);
+
+    // Every entry of the definition and the member function it calls.
+    static const Tarn::LinkList Links;
 
     // Once per frame loop: 1 tells the host not to call again.
     int32_t Handle();

@@ -27,20 +27,8 @@ template <size_t N> const TypeName* FindType(const TypeName (&table)[N], const c
     return nullptr;
 }
 
-// The number after "Custom", read as strtol would on ILP32 (saturating at 32 bits),
-// so a long run of digits cannot overflow.
 int32_t ParseCustomNumber(const char* text) {
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
-        ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    int64_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > INT64_C(2147483648)) value = INT64_C(2147483648);
-    }
-    if (negative) return static_cast<int32_t>(-value);
-    return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+    return CustomNumber(text);
 }
 
 // ---------------------------------------------------------------------------------
@@ -170,7 +158,7 @@ uint16_t ParamTypeCode(const char* name, bool* isFloat) {
     }
     if (StartsWithNoCase(name, kCustomParamPrefix))
         return static_cast<uint16_t>(
-            1000 + static_cast<int64_t>(ParseCustomNumber(name + sizeof kCustomParamPrefix - 1)));
+            Host::ParamCode::CustomBase + static_cast<int64_t>(ParseCustomNumber(name + sizeof kCustomParamPrefix - 1)));
     ErrorBox(u"Kestrune Params error",
              u"Error reading parameter type \"%s\", couldn't match it to a Params value.",
              Utf8ToWide(name, std::char_traits<char>::length(name)));

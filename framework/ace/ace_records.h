@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/entry_records.h"
+
 namespace Tarn {
 class SDK;
 }
@@ -23,25 +25,20 @@ struct ACEInfoRecord {
     uint16_t NumOfParams;
     // uint16_t Codes[NumOfParams], then uint16_t ParameterIDs[NumOfParams]
 };
-constexpr uint32_t kMaxACEParameters = 16;
+constexpr uint32_t kMaxACEParameters = Host::kMaxEntryParameters;
 // The same layout in 16-bit words, as the lists hold the records (uint16_t*).
-constexpr uint32_t kRecordFloatFlagsWord = 0;
-constexpr uint32_t kRecordIdWord = 1;
-constexpr uint32_t kRecordFlagsWord = 2;
-constexpr uint32_t kRecordCountWord = 3;
-constexpr uint32_t kRecordCodesWord = 4;
-static_assert(
-    offsetof(ACEInfoRecord, FloatFlags) == 2 * kRecordFloatFlagsWord,
-    "ACEInfoRecord::FloatFlags lies at byte 2 * kRecordFloatFlagsWord, as the host lays it out");
+using Host::kRecordCodesWord;
+using Host::kRecordCountWord;
+using Host::kRecordFlagsWord;
+using Host::kRecordFloatFlagsWord;
+using Host::kRecordIdWord;
+static_assert(offsetof(ACEInfoRecord, FloatFlags) == 2 * kRecordFloatFlagsWord,
+              "the float-flag word comes first");
 static_assert(offsetof(ACEInfoRecord, ID) == 2 * kRecordIdWord, "the host part starts here");
-static_assert(offsetof(ACEInfoRecord, Flags) == 2 * kRecordFlagsWord,
-              "ACEInfoRecord::Flags lies at byte 2 * kRecordFlagsWord, as the host lays it out");
-static_assert(
-    offsetof(ACEInfoRecord, NumOfParams) == 2 * kRecordCountWord,
-    "ACEInfoRecord::NumOfParams lies at byte 2 * kRecordCountWord, as the host lays it out");
+static_assert(offsetof(ACEInfoRecord, Flags) == 2 * kRecordFlagsWord, "then the flags");
+static_assert(offsetof(ACEInfoRecord, NumOfParams) == 2 * kRecordCountWord, "then the count");
 static_assert(sizeof(ACEInfoRecord) == 2 * kRecordCodesWord, "codes follow the fixed part");
-// Flags of a condition that is evaluated each loop rather than triggered.
-constexpr uint16_t kConditionNotTriggeredFlags = 0x220;
+using Host::kConditionNotTriggeredFlags;
 
 // Build the record for the next ID of the kind (ID = the kind's list size) from
 // CurrentLanguage() and append it to sdk.ActionInfos / ConditionInfos /

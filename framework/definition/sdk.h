@@ -18,10 +18,6 @@ struct PropertyDefinitionStore;
 
 namespace Tarn {
 
-// A linked member function of the extension with the wrapper that calls it
-// (framework/runtime/links.h); held here by ID, used only by the run time.
-struct LinkedFunction;
-
 // Releases SDK::Icon. The code that makes the icon sets it, so a bare object (tests,
 // tools) links without the host's surface library.
 extern void (*IconRelease)(Host::Surface* icon);
@@ -46,10 +42,8 @@ class SDK {
     Host::ActionFunction* ActionFunctions = nullptr;
     Host::ConditionFunction* ConditionFunctions = nullptr;
     Host::ExpressionFunction* ExpressionFunctions = nullptr;
-    // The extension's linked member functions, by entry index.
-    std::vector<LinkedFunction> ActionLinks;
-    std::vector<LinkedFunction> ConditionLinks;
-    std::vector<LinkedFunction> ExpressionLinks;
+    // The extension's linked functions are in the run time's link tables, which this
+    // object makes with its records and frees with them (framework/runtime/links.h).
     Host::MainRecord* MainRecord = nullptr;
     uint32_t hashTitlesAndTypes = 0;
     uint32_t hashTypes = 0;

@@ -187,11 +187,11 @@ int32_t KESTRUNE_STDCALL GetRunObjectInfos(Host::MainRecord*, Host::RunObjectInf
         info->Actions = sdk->ActionFunctions;
         info->Expressions = sdk->ExpressionFunctions;
         info->ConditionCount = ReportedCount(language, "Conditions", sdk->ConditionFunctions,
-                                             sdk->ConditionLinks.size());
+                                             Tarn::ConditionLinks.size());
         info->ActionCount =
-            ReportedCount(language, "Actions", sdk->ActionFunctions, sdk->ActionLinks.size());
+            ReportedCount(language, "Actions", sdk->ActionFunctions, Tarn::ActionLinks.size());
         info->ExpressionCount = ReportedCount(language, "Expressions", sdk->ExpressionFunctions,
-                                              sdk->ExpressionLinks.size());
+                                              Tarn::ExpressionLinks.size());
         info->EditDataSize = CachedEditDataSize();
         info->Identifier = Identifier(sdk->Json);
     } else {

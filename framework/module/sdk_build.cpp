@@ -9,6 +9,7 @@
 #include "framework/module/extension_icon.h"
 #include "framework/properties/property_definitions.h"
 #include "framework/runtime/entries.h"
+#include "framework/runtime/links.h"
 #include "framework/services/update_check.h"
 
 #include <new>
@@ -31,17 +32,20 @@ template <typename Function> Function* NewHostTable(uint32_t count, Function ent
     return table;
 }
 
-template <typename Function, typename Link>
-void FillKind(SDK& sdk, Function*& table, uint32_t count, Function entry, std::vector<Link>& links,
+template <typename Function>
+void FillKind(SDK& sdk, Function*& table, uint32_t count, Function entry, LinkKind kind,
               std::vector<uint16_t*>& infos, bool (*addInfo)(SDK&)) {
     table = NewHostTable(count, entry);
     if (!table) return;
-    links.reserve(count);
-    infos.reserve(count);
-    for (uint32_t id = 0; id < count; ++id) {
-        links.push_back(nullptr);
-        addInfo(sdk);
+    // The entries read one set of tables: the process's framework object's.
+    if (SDKPointer == &sdk && !CreateLinkTable(kind, count, &sdk)) {
+        Kestrune::ErrorBox(u"Kestrune error", u"Couldn't allocate a link table of %u entries.",
+                           count);
+        return;
     }
+    infos.reserve(count);
+    for (uint32_t id = 0; id < count; ++id)
+        addInfo(sdk);
 }
 
 void Build(SDK& sdk) {
@@ -56,12 +60,12 @@ void Build(SDK& sdk) {
         return;
     }
 
-    FillKind(sdk, sdk.ActionFunctions, language["Actions"].Count(), &ActionEntry, sdk.ActionLinks,
-             sdk.ActionInfos, &Kestrune::AddActionInfo);
+    FillKind(sdk, sdk.ActionFunctions, language["Actions"].Count(), &ActionEntry,
+             LinkKind::Action, sdk.ActionInfos, &Kestrune::AddActionInfo);
     FillKind(sdk, sdk.ConditionFunctions, language["Conditions"].Count(), &ConditionEntry,
-             sdk.ConditionLinks, sdk.ConditionInfos, &Kestrune::AddConditionInfo);
+             LinkKind::Condition, sdk.ConditionInfos, &Kestrune::AddConditionInfo);
     FillKind(sdk, sdk.ExpressionFunctions, language["Expressions"].Count(), &Expression,
-             sdk.ExpressionLinks, sdk.ExpressionInfos, &Kestrune::AddExpressionInfo);
+             LinkKind::Expression, sdk.ExpressionInfos, &Kestrune::AddExpressionInfo);
 
     Kestrune::BuildPropertyDefinitions(sdk);
     Kestrune::BuildEditorMenus(language);

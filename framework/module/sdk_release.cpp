@@ -3,7 +3,6 @@
 #include "framework/definition/sdk.h"
 
 #include "framework/properties/property_definitions.h"
-#include "framework/runtime/call_handlers.h"
 #include "framework/runtime/links.h"
 
 #include <cstdlib>
@@ -15,7 +14,7 @@ void (*IconRelease)(Host::Surface* icon) = nullptr;
 SDK::SDK(Kestrune::json_value* root) : Json(root) {}
 
 SDK::~SDK() {
-    WithdrawCallTables(*this);
+    ReleaseLinkTables(this);
     for (auto* list : {&ActionInfos, &ConditionInfos, &ExpressionInfos})
         for (uint16_t* record : *list)
             std::free(record);

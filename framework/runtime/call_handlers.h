@@ -1,63 +1,23 @@
-// Per-signature calls of linked functions. When a function is linked, the handler made
-// from its own type and its entry's record is stored in its slot: the parameters are read
-// (or taken from the host's two values) one by one in an unrolled sequence, passed
-// straight to the member function, and the result is finished as the entry's kind says.
-// Everything the general dispatcher works out per call (codes, float flags, which texts
-// may not be null, which reads use the type code -1, whether the result keeps 32 bits)
-// is settled once in the slot. Entries whose codes need the event-parameter records
-// (a condition's object, a new direction read from the host) or that the expression
-// rules refuse keep the general path of entries.cpp.
+// The calls of one linked function, made for the function itself (a template argument) and
+// its kind. The parameters are read (or taken from the host's two values) one by one in an
+// unrolled sequence, passed straight to the member function, and the result is finished as
+// the entry's kind says. What depends on the loaded definition (which texts may not be
+// null, which reads use the type code -1, whether the result keeps 32 bits) comes from the
+// slot's plan, settled when it was linked. Entries whose codes need the event-parameter
+// records (a condition's object, a new direction read from the host) or that the expression
+// rules refuse take the general path of entries.cpp, through Invoke.
 #pragma once
 
 #include "framework/runtime/extension_base.h"
 #include "framework/runtime/links.h"
 #include "host/host_records.h"
 
-#include <cstring>
-#include <new>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace Tarn {
 
-class SDK;
-
-// An expression's handler as its slot keeps it, and back (a round trip of the cast, through
-// the type that stands for any function).
-using AnyFunction = void (*)();
-inline CallHandler AsCallHandler(ExpressionHandler handler) {
-    return reinterpret_cast<CallHandler>(reinterpret_cast<AnyFunction>(handler));
-}
-inline ExpressionHandler AsExpressionHandler(CallHandler handler) {
-    return reinterpret_cast<ExpressionHandler>(reinterpret_cast<AnyFunction>(handler));
-}
-
-// A kind's slots as the entries read them: published when something is linked, withdrawn
-// when the SDK that owns them goes. While size is 0 the entries take the general path.
-struct CallTable {
-    const LinkedFunction* data = nullptr;
-    uint32_t size = 0;
-};
-extern CallTable ActionCalls;
-extern CallTable ConditionCalls;
-extern CallTable ExpressionCalls;
-
-// The handlers one linked function may get; null where its signature cannot have that
-// shape (more than two parameters, or a float, for direct values).
-struct CallHandlers {
-    CallHandler direct = nullptr; // actions and conditions whose values the host passed
-    CallHandler read = nullptr;   // actions and conditions that read from the host
-    ExpressionHandler expression = nullptr;
-};
-
-// After StoreLink has put a function in slot id: settles the slot's masks from its record,
-// gives it its handler (or the general one) and publishes the kind's table.
-void SettleLink(LinkKind kind, int32_t id, const CallHandlers& handlers);
-// Clears the published tables that point into sdk's link lists.
-void WithdrawCallTables(const SDK& sdk);
-
-// The general paths (entries.cpp): unlinked slots and codes no handler covers.
+// The general paths (entries.cpp): unlinked slots and plans no handler covers.
 int32_t KESTRUNE_CALL_HANDLER GeneralAction(ExtensionBase* extension, const LinkedFunction* link,
                                             Host::RunData* rd, int32_t value1, int32_t value2);
 int32_t KESTRUNE_CALL_HANDLER GeneralCondition(ExtensionBase* extension, const LinkedFunction* link,
@@ -66,7 +26,7 @@ int32_t KESTRUNE_CALL_HANDLER GeneralExpression(ExtensionBase* extension,
                                                 const LinkedFunction* link, Host::RunData* rd,
                                                 int32_t value);
 
-// The call's values and parameter position, kept for the reads and for the function.
+// The call's values and parameter position, kept in RunContext for the extension to see.
 inline void BeginCall(ExtensionBase& extension, Host::RunData* rd, int32_t value1, int32_t value2) {
     extension.Runtime.param1 = value1;
     extension.Runtime.param2 = value2;
@@ -91,23 +51,36 @@ inline Host::GetParameterFunction ParameterFunction(const Host::RunData* rd) {
     return &NoParameter;
 }
 
-template <typename Member> using Traits = Links::MemberTraits<Member>;
-template <typename Member, size_t I>
-using Parameter = std::tuple_element_t<I, typename Traits<Member>::Parameters>;
-template <typename Member, size_t I>
-constexpr ValueKind kParameterKind = Links::KindOf<Parameter<Member, I>>();
+template <auto Function> using Traits = Links::MemberTraits<decltype(Function)>;
+template <auto Function, size_t I>
+using Parameter = std::tuple_element_t<I, typename Traits<Function>::Parameters>;
+template <auto Function, size_t I>
+constexpr ValueKind kParameterKind = Links::KindOf<Parameter<Function, I>>();
 
-template <typename Member, size_t... I> constexpr bool AnyFloat(std::index_sequence<I...>) {
-    return ((kParameterKind<Member, I> == ValueKind::Float) || ... || false);
+template <auto Function, size_t... I> constexpr bool AnyFloat(std::index_sequence<I...>) {
+    return ((kParameterKind<Function, I> == ValueKind::Float) || ... || false);
 }
 
-template <typename Member, size_t... I>
-inline int32_t CallMember(ExtensionBase& extension, const LinkedFunction& link,
-                          const int32_t* values, std::index_sequence<I...> sequence) {
-    // MakeLink copied a Member there.
-    const Member member = *std::launder(reinterpret_cast<const Member*>(link.member));
-    return Links::CallWith(static_cast<typename Traits<Member>::Class&>(extension), member, values,
-                           sequence);
+// The member function called with values converted to its parameters' types.
+template <auto Function, size_t... I>
+inline int32_t CallMember(ExtensionBase& extension, const int32_t* values,
+                          std::index_sequence<I...>) {
+    using Class = typename Traits<Function>::Class;
+    (void)values;
+    auto& self = static_cast<Class&>(extension);
+    if constexpr (std::is_void<typename Traits<Function>::Result>::value) {
+        (self.*Function)(Links::FromValue<Parameter<Function, I>>(values[I])...);
+        return 0;
+    } else {
+        return Links::ToValue(
+            (self.*Function)(Links::FromValue<Parameter<Function, I>>(values[I])...));
+    }
+}
+
+// What the general path calls once it has read the values.
+template <auto Function> int32_t Invoke(ExtensionBase& extension, const int32_t* values) {
+    return CallMember<Function>(extension, values,
+                                std::make_index_sequence<Traits<Function>::arity>());
 }
 
 // An action gives 0; a condition its low 8 bits unless a comparison was read.
@@ -117,36 +90,37 @@ template <LinkKind Kind> inline int32_t Finish(const LinkedFunction& link, int32
         (void)result;
         return 0;
     } else {
-        return link.wideResult ? result : (result & 0xFF);
+        return link.plan.wideResult ? result : (result & 0xFF);
     }
 }
 
 // Parameter I from the host. False (and the index kept) for a text that may not be null.
-template <typename Member, size_t I>
+template <auto Function, size_t I>
 inline bool ReadParameter(int32_t* values, int32_t& failed, Host::RunData* rd,
                           Host::GetParameterFunction get, const LinkedFunction& link) {
-    constexpr ValueKind kind = kParameterKind<Member, I>;
+    constexpr ValueKind kind = kParameterKind<Function, I>;
     if constexpr (kind == ValueKind::Float) {
         values[I] = get(rd, Host::kReadFloat, 0);
     } else if constexpr (kind == ValueKind::Text) {
         values[I] = get(rd, Host::kReadAny, 0);
-        if (values[I] == 0 && ((link.nullTextMask >> I) & 1)) {
+        if (values[I] == 0 && ((link.plan.nullTextMask >> I) & 1)) {
             failed = static_cast<int32_t>(I);
             return false;
         }
     } else {
-        values[I] = get(rd, (link.readAnyMask >> I) & 1 ? Host::kReadAny : Host::kReadInteger, 0);
+        values[I] =
+            get(rd, (link.plan.readAnyMask >> I) & 1 ? Host::kReadAny : Host::kReadInteger, 0);
     }
     return true;
 }
 
 // Parameter I from the two values the host passed with the call.
-template <typename Member, size_t I>
+template <auto Function, size_t I>
 inline bool DirectParameter(int32_t* values, int32_t& failed, int32_t value1, int32_t value2,
                             const LinkedFunction& link) {
     values[I] = I == 0 ? value1 : value2;
-    if constexpr (kParameterKind<Member, I> == ValueKind::Text) {
-        if (values[I] == 0 && ((link.nullTextMask >> I) & 1)) {
+    if constexpr (kParameterKind<Function, I> == ValueKind::Text) {
+        if (values[I] == 0 && ((link.plan.nullTextMask >> I) & 1)) {
             failed = static_cast<int32_t>(I);
             return false;
         }
@@ -154,7 +128,7 @@ inline bool DirectParameter(int32_t* values, int32_t& failed, int32_t value1, in
     return true;
 }
 
-template <LinkKind Kind, typename Member, size_t... I>
+template <LinkKind Kind, auto Function, size_t... I>
 inline int32_t ReadCall(Host::RunData* rd, ExtensionBase& extension, const LinkedFunction& link,
                         int32_t value1, int32_t value2, std::index_sequence<I...> sequence) {
     BeginCall(extension, rd, value1, value2);
@@ -164,37 +138,39 @@ inline int32_t ReadCall(Host::RunData* rd, ExtensionBase& extension, const Linke
         const Host::GetParameterFunction get = ParameterFunction(rd);
         int32_t failed = -1;
         // In parameter order (the host hands them out in sequence), stopping at a null text.
-        if (!(ReadParameter<Member, I>(values, failed, rd, get, link) && ...))
+        if (!(ReadParameter<Function, I>(values, failed, rd, get, link) && ...))
             return ReportNullText(Kind, rd->CalledId, failed);
-        extension.RunDataBlock->EventParamPosition = extension.Runtime.SavedParamPosition;
+        rd->EventParamPosition = extension.Runtime.SavedParamPosition;
     }
-    return Finish<Kind>(link, CallMember<Member>(extension, link, values, sequence));
+    return Finish<Kind>(link, CallMember<Function>(extension, values, sequence));
 }
 
-template <LinkKind Kind, typename Member, size_t... I>
+template <LinkKind Kind, auto Function, size_t... I>
 inline int32_t DirectCall(Host::RunData* rd, ExtensionBase& extension, const LinkedFunction& link,
                           int32_t value1, int32_t value2, std::index_sequence<I...> sequence) {
     BeginCall(extension, rd, value1, value2);
     int32_t values[sizeof...(I) + 1];
     values[sizeof...(I)] = 0; // a function without parameters still gets an array
     int32_t failed = -1;
-    if (!(DirectParameter<Member, I>(values, failed, value1, value2, link) && ...))
+    if (!(DirectParameter<Function, I>(values, failed, value1, value2, link) && ...))
         return ReportNullText(Kind, rd->CalledId, failed);
-    extension.RunDataBlock->EventParamPosition = extension.Runtime.SavedParamPosition;
-    return Finish<Kind>(link, CallMember<Member>(extension, link, values, sequence));
+    rd->EventParamPosition = extension.Runtime.SavedParamPosition;
+    return Finish<Kind>(link, CallMember<Function>(extension, values, sequence));
 }
 
-template <typename Member> constexpr uint16_t ReturnTypeOf() {
-    constexpr ValueKind kind = Links::KindOf<typename Traits<Member>::Result>();
-    return kind == ValueKind::Text ? 1 : kind == ValueKind::Float ? 2 : 0;
+template <auto Function> constexpr uint16_t ReturnCodeOf() {
+    constexpr ValueKind kind = Links::KindOf<typename Traits<Function>::Result>();
+    return kind == ValueKind::Text    ? Host::ReturnCode::Text
+           : kind == ValueKind::Float ? Host::ReturnCode::Float
+                                      : Host::ReturnCode::Integer;
 }
 
 // Expression parameter I: a number (integer or float by the parameter's type) or a text.
-template <typename Member, size_t I>
+template <auto Function, size_t I>
 inline bool ExpressionParameter(int32_t* values, int32_t& failed, Host::RunData* rd,
                                 Host::GetExpressionParameterFunction first,
                                 Host::GetExpressionParameterFunction next) {
-    constexpr ValueKind kind = kParameterKind<Member, I>;
+    constexpr ValueKind kind = kParameterKind<Function, I>;
     constexpr int32_t typeCode = kind == ValueKind::Float  ? Host::kReadFloat
                                  : kind == ValueKind::Text ? Host::kReadExpText
                                                            : Host::kReadExpInteger;
@@ -207,10 +183,10 @@ inline bool ExpressionParameter(int32_t* values, int32_t& failed, Host::RunData*
     return true;
 }
 
-template <typename Member, size_t... I>
+template <auto Function, size_t... I>
 inline int32_t ExpressionCall(Host::RunData* rd, ExtensionBase& extension,
-                              const LinkedFunction& link, std::index_sequence<I...> sequence) {
-    constexpr uint16_t returnType = ReturnTypeOf<Member>();
+                              std::index_sequence<I...> sequence) {
+    constexpr uint16_t returnCode = ReturnCodeOf<Function>();
     int32_t values[sizeof...(I) + 1];
     values[sizeof...(I)] = 0; // a function without parameters still gets an array
     if constexpr (sizeof...(I) > 0) {
@@ -220,48 +196,57 @@ inline int32_t ExpressionCall(Host::RunData* rd, ExtensionBase& extension,
         const Host::GetExpressionParameterFunction next =
             functions ? functions->GetNextExpressionParameter : nullptr;
         int32_t failed = -1;
-        if (!(ExpressionParameter<Member, I>(values, failed, rd, first, next) && ...))
-            return ReportNullExpressionText(rd, rd->CalledId, failed, returnType);
+        if (!(ExpressionParameter<Function, I>(values, failed, rd, first, next) && ...))
+            return ReportNullExpressionText(rd, rd->CalledId, failed, returnCode);
     }
-    const int32_t result = CallMember<Member>(extension, link, values, sequence);
-    if constexpr (returnType == 1) rd->ResultFlags |= Host::kResultText;
-    if constexpr (returnType == 2) rd->ResultFlags |= Host::kResultFloat;
+    const int32_t result = CallMember<Function>(extension, values, sequence);
+    if constexpr (returnCode == Host::ReturnCode::Text) rd->ResultFlags |= Host::kResultText;
+    if constexpr (returnCode == Host::ReturnCode::Float) rd->ResultFlags |= Host::kResultFloat;
     return result;
 }
 
-template <LinkKind Kind, typename Member>
+template <LinkKind Kind, auto Function>
 int32_t KESTRUNE_CALL_HANDLER Read(ExtensionBase* extension, const LinkedFunction* link,
                                    Host::RunData* rd, int32_t value1, int32_t value2) {
-    return ReadCall<Kind, Member>(rd, *extension, *link, value1, value2,
-                                  std::make_index_sequence<Traits<Member>::arity>());
+    return ReadCall<Kind, Function>(rd, *extension, *link, value1, value2,
+                                    std::make_index_sequence<Traits<Function>::arity>());
 }
 
-template <LinkKind Kind, typename Member>
+template <LinkKind Kind, auto Function>
 int32_t KESTRUNE_CALL_HANDLER Direct(ExtensionBase* extension, const LinkedFunction* link,
                                      Host::RunData* rd, int32_t value1, int32_t value2) {
-    return DirectCall<Kind, Member>(rd, *extension, *link, value1, value2,
-                                    std::make_index_sequence<Traits<Member>::arity>());
+    return DirectCall<Kind, Function>(rd, *extension, *link, value1, value2,
+                                      std::make_index_sequence<Traits<Function>::arity>());
 }
 
-template <typename Member>
-int32_t KESTRUNE_CALL_HANDLER Expression(ExtensionBase* extension, const LinkedFunction* link,
+template <auto Function>
+int32_t KESTRUNE_CALL_HANDLER Expression(ExtensionBase* extension, const LinkedFunction*,
                                          Host::RunData* rd, int32_t) {
-    return ExpressionCall<Member>(rd, *extension, *link,
-                                  std::make_index_sequence<Traits<Member>::arity>());
+    return ExpressionCall<Function>(rd, *extension,
+                                    std::make_index_sequence<Traits<Function>::arity>());
 }
 
-// The handlers of a member function for the kind it is linked as.
-template <LinkKind Kind, typename Member> CallHandlers HandlersOf() {
-    constexpr size_t arity = Traits<Member>::arity;
-    CallHandlers handlers;
+// The link of Function for slot id of the kind, with the handlers its shape can have.
+template <LinkKind Kind, auto Function>
+constexpr EntryLink LinkOf(int32_t id, const EntryFacts* facts) {
+    using Member = decltype(Function);
+    static_assert(std::is_base_of<ExtensionBase, typename Traits<Function>::Class>::value,
+                  "link member functions of the extension");
+    constexpr size_t arity = Traits<Function>::arity;
+    EntryLink link;
+    link.kind = Kind;
+    link.id = id;
+    link.invoke = &Invoke<Function>;
+    link.signature = Links::SignatureOf<Member>();
+    link.facts = facts;
     if constexpr (Kind == LinkKind::Expression) {
-        handlers.expression = &Expression<Member>;
+        link.expression = &Expression<Function>;
     } else {
-        handlers.read = &Read<Kind, Member>;
-        if constexpr (arity <= 2 && !AnyFloat<Member>(std::make_index_sequence<arity>()))
-            handlers.direct = &Direct<Kind, Member>;
+        link.read = &Read<Kind, Function>;
+        if constexpr (arity <= 2 && !AnyFloat<Function>(std::make_index_sequence<arity>()))
+            link.direct = &Direct<Kind, Function>;
     }
-    return handlers;
+    return link;
 }
 
 } // namespace Calls

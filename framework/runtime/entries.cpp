@@ -2,16 +2,15 @@
 // extension linked for the ID, with its parameters read from the host in order.
 // Nothing here allocates on the way to the linked function: the values sit in a fixed
 // array on the stack, the reader too, and the ID indexes the link tables directly.
-// What a call needs of its entry (record, count, flags) was settled when it was linked.
+// What a call needs of its entry (its plan) was settled when it was linked.
 #include "framework/runtime/entries.h"
 
-#include "framework/ace/ace_records.h"
 #include "framework/base/diagnostics.h"
 #include "framework/base/module_state.h"
 #include "framework/definition/sdk.h"
+#include "framework/runtime/call_handlers.h"
 #include "framework/runtime/entry_json.h"
 #include "framework/runtime/extension_base.h"
-#include "framework/runtime/host_codes.h"
 #include "framework/runtime/param_reader.h"
 #include "framework/runtime/run_data_slot.h"
 
@@ -29,21 +28,10 @@ static_assert(std::is_same<decltype(&Expression), Host::ExpressionFunction>::val
 
 namespace {
 
-using Kestrune::kRecordCodesWord;
-using Kestrune::kRecordFlagsWord;
-using Kestrune::kRecordFloatFlagsWord;
-
-// The linked function of an ID, or null for one beyond the table or not linked.
-inline const LinkedFunction* Linked(const std::vector<LinkedFunction>& links, int32_t id) {
-    if (static_cast<uint32_t>(id) >= links.size()) return nullptr;
-    const LinkedFunction& link = links[id];
-    return link.invoke ? &link : nullptr;
-}
-
 uint16_t ReturnType(const SDK& sdk, int32_t id) {
     if (static_cast<uint32_t>(id) >= sdk.ExpressionInfos.size()) return 0;
     const uint16_t* record = sdk.ExpressionInfos[id];
-    return record ? record[kRecordFlagsWord] : 0;
+    return record ? Host::RecordView::FromFloatFlags(record).Flags() : 0;
 }
 
 int32_t HostExpressionParameter(Host::RunData* rd, int32_t typeCode, int32_t index) {
@@ -54,150 +42,141 @@ int32_t HostExpressionParameter(Host::RunData* rd, int32_t typeCode, int32_t ind
     return read ? read(rd, typeCode, index) : 0;
 }
 
-// Reads an expression's parameters, calls it and sets its result flag; a parameter that
-// cannot be read gives a box and the empty result.
+// Reads an expression's parameters by its plan, calls it and sets its result flag; a
+// parameter that cannot be read gives a box and the empty result.
 __attribute__((noinline)) int32_t ExpressionWithParameters(Host::RunData* rd,
                                                            ExtensionBase& extension,
                                                            const LinkedFunction& function,
                                                            int32_t id) {
-    const uint16_t floatFlags = function.record[kRecordFloatFlagsWord];
-    const uint16_t returnType = function.record[kRecordFlagsWord];
-    const uint16_t* codes = function.record + kRecordCodesWord;
-    // Filled up to count, and the wrapper reads exactly count (checked when linked).
+    const Host::EntryPlan& plan = function.plan;
+    // Filled up to count, and the function takes exactly count (checked when linked).
     int32_t values[kMaxLinkedParameters];
-    for (int32_t i = 0; i < function.count; ++i) {
-        const int16_t code = static_cast<int16_t>(codes[i]);
-        if (code == kExpCodeNumber) {
-            values[i] = HostExpressionParameter(
-                rd, (floatFlags >> i) & 1 ? Host::kReadFloat : Host::kReadExpInteger, i);
-        } else if (code == kExpCodeText) {
+    for (int32_t i = 0; i < plan.count; ++i) {
+        switch (plan.reads[i]) {
+        case Host::ParameterRead::Integer:
+            values[i] = HostExpressionParameter(rd, Host::kReadExpInteger, i);
+            break;
+        case Host::ParameterRead::Float:
+            values[i] = HostExpressionParameter(rd, Host::kReadFloat, i);
+            break;
+        case Host::ParameterRead::Text:
             values[i] = HostExpressionParameter(rd, Host::kReadExpText, i);
-            if (values[i] == 0) return ReportNullExpressionText(rd, id, i, returnType);
-        } else {
+            if (values[i] == 0) return ReportNullExpressionText(rd, id, i, plan.returnCode);
+            break;
+        default: {
+            const uint16_t* record = SDKPointer ? SDKPointer->ExpressionInfos[id] : nullptr;
+            const int16_t code =
+                record ? static_cast<int16_t>(Host::RecordView::FromFloatFlags(record).Code(i)) : 0;
             Kestrune::ErrorBox(u"Tarn::Expression() error",
                                u"Error calling expression \"%s\" (ID %i); parameter index %i has "
                                u"unrecognised ExpParams %hi.",
                                EntryTitle(LinkKind::Expression, id), id, i, code);
-            return EmptyExpressionResult(rd, returnType);
+            return EmptyExpressionResult(rd, plan.returnCode);
+        }
         }
     }
-    const int32_t result = function.invoke(extension, function.function, values);
-    rd->ResultFlags |= function.resultFlags;
+    const int32_t result = function.invoke(extension, values);
+    rd->ResultFlags |= plan.resultFlags;
     return result;
 }
 
-// Reads the parameters of an action or condition (record: its ACEInfoRecord from the
-// float-flag word), calls the linked function with them and answers its result: all 32
-// bits when a comparison parameter was read, else the low 8 bits. A null text parameter
-// is reported in a box and the function is not called (answer 0). The reader's reads are
-// direct calls, inlined.
-template <typename Reader>
+// Reads the parameters of an action or condition by its plan, calls the linked function
+// with them and answers its result: all 32 bits when a comparison parameter was read, else
+// the low 8 bits. A null text parameter is reported in a box and the function is not called
+// (answer 0). The reader's reads are direct calls, inlined.
 int32_t ReadAndCall(const LinkedFunction& function, int32_t id, ExtensionBase& extension,
-                    const uint16_t* record, Reader& reader, LinkKind kind) {
-    const int32_t count = function.count; // "NumAutoProps", settled when it was linked
-    const uint16_t floatFlags = record[kRecordFloatFlagsWord];
-    const uint16_t* codes = record + kRecordCodesWord;
-    bool wideResult = false;
-    // Filled up to count, and the wrapper reads exactly count (checked when linked).
+                    ConditionOrActionManager_Windows& reader, LinkKind kind) {
+    const Host::EntryPlan& plan = function.plan;
+    // Filled up to count, and the function takes exactly count (checked when linked).
     int32_t values[kMaxLinkedParameters];
-    for (int32_t i = 0; i < count; ++i) {
-        const uint16_t code = codes[i];
-        bool textRead = false;
-        switch (code) {
-        case kCodeObject:
+    for (int32_t i = 0; i < plan.count; ++i) {
+        switch (plan.reads[i]) {
+        case Host::ParameterRead::Object:
             values[i] = reader.ReadObject(i);
             break;
-        case kCodeTime:
-        case kCodeNewDirection:
-            values[i] = reader.ReadInteger(i, code);
+        case Host::ParameterRead::NewDirection:
+            values[i] = reader.ReadDirection(i);
             break;
-        case kCodeNumber:
-            if ((floatFlags >> i) & 1) {
-                const float value = reader.ReadFloat(i);
-                std::memcpy(&values[i], &value, sizeof value);
-            } else {
-                values[i] = reader.ReadInteger(i, code);
-            }
-            break;
-        case kCodeComparison:
-            values[i] = reader.ReadInteger(i, code);
-            wideResult = true;
-            break;
-        case kCodeFilename:
-        case kCodeText:
-        case kCodeStringComparison:
-            values[i] = reader.ReadText(i);
-            textRead = true;
-            break;
-        default: // other type names and custom codes: the host's raw value
-            values[i] = reader.ReadText(i);
+        case Host::ParameterRead::Float: {
+            const float value = reader.ReadFloat(i);
+            std::memcpy(&values[i], &value, sizeof value);
             break;
         }
-        if (textRead && values[i] == 0) return ReportNullText(kind, id, i);
-        if (code == kCodeStringComparison) wideResult = true;
+        case Host::ParameterRead::Text:
+        case Host::ParameterRead::StringComparison:
+            values[i] = reader.ReadText(i);
+            if (values[i] == 0) return ReportNullText(kind, id, i);
+            break;
+        case Host::ParameterRead::Raw:
+        case Host::ParameterRead::Unknown:
+            values[i] = reader.ReadText(i);
+            break;
+        default: // integers, times and comparisons
+            values[i] = reader.ReadInteger(i);
+            break;
+        }
     }
     extension.RunDataBlock->EventParamPosition = extension.Runtime.SavedParamPosition;
-    const int32_t result = function.invoke(extension, function.function, values);
-    return wideResult ? result : (result & 0xFF);
+    const int32_t result = function.invoke(extension, values);
+    return plan.wideResult ? result : (result & 0xFF);
 }
 
 // Actions and conditions with parameters read from the host, or passed by it.
 __attribute__((noinline)) int32_t WithReader(const LinkedFunction& function, int32_t id,
                                              ExtensionBase& extension, Host::RunData* rd,
-                                             LinkKind kind) {
-    ConditionOrActionManager_Windows reader(rd, extension, function.directParams,
-                                            kind == LinkKind::Condition);
-    return ReadAndCall(function, id, extension, function.record, reader, kind);
+                                             LinkKind kind, int32_t value1, int32_t value2) {
+    ConditionOrActionManager_Windows reader(rd, extension, function.plan.directParams,
+                                            kind == LinkKind::Condition, value1, value2);
+    return ReadAndCall(function, id, extension, reader, kind);
 }
 
-// The whole path of a call the published tables do not answer: no table yet, an ID
-// beyond it, flags other than the declared ones, or no object.
-__attribute__((noinline)) int32_t KESTRUNE_STDCALL ActionUnpublished(Host::RunData* rd,
-                                                                     int32_t value1,
-                                                                     int32_t value2) {
+// The whole path of a call the link tables do not answer: an ID beyond them, flags other
+// than the declared ones, or no object.
+__attribute__((noinline)) int32_t KESTRUNE_STDCALL ActionOffTable(Host::RunData* rd,
+                                                                  int32_t value1, int32_t value2) {
     ExtensionBase* extension = ExtensionOf(rd);
-    SDK* sdk = SDKPointer;
-    if (!extension || !sdk) return 0;
+    if (!extension || !SDKPointer) return 0;
     const int32_t id = rd->CalledId;
     // An ID beyond the table has no record: straight to the fallback.
-    if (static_cast<uint32_t>(id) >= sdk->ActionLinks.size()) {
+    if (static_cast<uint32_t>(id) >= ActionLinks.size()) {
         extension->UnlinkedAction(id);
         return 0;
     }
-    return GeneralAction(extension, &sdk->ActionLinks[id], rd, value1, value2);
+    return GeneralAction(extension, &ActionLinks[id], rd, value1, value2);
 }
 
-__attribute__((noinline)) int32_t KESTRUNE_STDCALL ConditionUnpublished(Host::RunData* rd,
-                                                                        int32_t value1,
-                                                                        int32_t value2) {
+__attribute__((noinline)) int32_t KESTRUNE_STDCALL ConditionOffTable(Host::RunData* rd,
+                                                                     int32_t value1,
+                                                                     int32_t value2) {
     ExtensionBase* extension = ExtensionOf(rd);
-    SDK* sdk = SDKPointer;
-    if (!extension || !sdk) return 0;
+    if (!extension || !SDKPointer) return 0;
     const int32_t id = rd->CalledId;
-    if (static_cast<uint32_t>(id) >= sdk->ConditionLinks.size()) {
+    if (static_cast<uint32_t>(id) >= ConditionLinks.size()) {
         Kestrune::ErrorBox(u"Condition linking error",
                            u"Missing condition ID %d in extension %s. This ID was not linked "
                            u"in Extension ctor with LinkCondition().",
                            id, Kestrune::ExtensionName);
         return extension->UnlinkedCondition(id) ? 1 : 0;
     }
-    return GeneralCondition(extension, &sdk->ConditionLinks[id], rd, value1, value2);
+    return GeneralCondition(extension, &ConditionLinks[id], rd, value1, value2);
 }
 
-// Expressions the published table does not answer, or on the general path.
-__attribute__((noinline)) int32_t ExpressionNotPlain(Host::RunData* rd, ExtensionBase* extension) {
+// Expressions the table does not answer, or on the general path.
+__attribute__((noinline)) int32_t ExpressionGeneral(Host::RunData* rd, ExtensionBase* extension) {
     SDK* sdk = SDKPointer;
     if (!rd || !sdk) return 0;
     const int32_t id = rd->CalledId;
-    const LinkedFunction* function = extension ? Linked(sdk->ExpressionLinks, id) : nullptr;
+    const LinkedFunction* function =
+        extension && static_cast<uint32_t>(id) < ExpressionLinks.size() && ExpressionLinks[id]
+            ? &ExpressionLinks[id]
+            : nullptr;
     if (function) return ExpressionWithParameters(rd, *extension, *function, id);
     if (extension) extension->UnlinkedExpression(id);
     return EmptyExpressionResult(rd, ReturnType(*sdk, id));
 }
 
-__attribute__((noinline)) int32_t KESTRUNE_STDCALL ExpressionUnpublished(Host::RunData* rd,
-                                                                         int32_t) {
-    return ExpressionNotPlain(rd, ExtensionOf(rd));
+__attribute__((noinline)) int32_t KESTRUNE_STDCALL ExpressionOffTable(Host::RunData* rd, int32_t) {
+    return ExpressionGeneral(rd, ExtensionOf(rd));
 }
 
 // The object of a call from the host, when its flags are the declared ones.
@@ -217,10 +196,10 @@ int32_t KESTRUNE_CALL_HANDLER GeneralAction(ExtensionBase* extension, const Link
         extension->UnlinkedAction(id);
         return 0;
     }
-    if (link->count == 0)
-        link->invoke(*extension, link->function, nullptr);
+    if (link->plan.count == 0)
+        link->invoke(*extension, nullptr);
     else
-        WithReader(*link, id, *extension, rd, LinkKind::Action);
+        WithReader(*link, id, *extension, rd, LinkKind::Action, value1, value2);
     return 0;
 }
 
@@ -235,53 +214,53 @@ int32_t KESTRUNE_CALL_HANDLER GeneralCondition(ExtensionBase* extension, const L
                            id, Kestrune::ExtensionName);
         return extension->UnlinkedCondition(id) ? 1 : 0;
     }
-    if (link->count == 0) // no comparison read: the low 8 bits
-        return link->invoke(*extension, link->function, nullptr) & 0xFF;
-    return WithReader(*link, id, *extension, rd, LinkKind::Condition);
+    if (link->plan.count == 0) // no comparison read: the low 8 bits
+        return link->invoke(*extension, nullptr) & 0xFF;
+    return WithReader(*link, id, *extension, rd, LinkKind::Condition, value1, value2);
 }
 
 int32_t KESTRUNE_CALL_HANDLER GeneralExpression(ExtensionBase* extension, const LinkedFunction*,
                                                 Host::RunData* rd, int32_t) {
-    return ExpressionNotPlain(rd, extension);
+    return ExpressionGeneral(rd, extension);
 }
 
-// The entries: the object from its slot, the ID against the published table, then a jump
-// to the slot's handler with the host's arguments as they are. Anything else takes the
-// whole general path, also with the arguments as they are.
+// The entries: the object from its slot, the ID against the table, then a jump to the
+// slot's handler with the host's arguments as they are. Anything else takes the whole
+// general path, also with the arguments as they are.
 int32_t KESTRUNE_STDCALL ActionEntry(Host::RunData* rd, int32_t value1, int32_t value2) {
     ExtensionBase* extension = DeclaredExtension(rd);
     if (extension) {
         const uint32_t id = static_cast<uint32_t>(rd->CalledId);
-        if (id < ActionCalls.size) {
-            const LinkedFunction& link = ActionCalls.data[id];
+        if (id < ActionLinks.count) {
+            const LinkedFunction& link = ActionLinks.slots[id];
             return link.handler(extension, &link, rd, value1, value2); // 0: an action's handler
         }
     }
-    return ActionUnpublished(rd, value1, value2);
+    return ActionOffTable(rd, value1, value2);
 }
 
 int32_t KESTRUNE_STDCALL ConditionEntry(Host::RunData* rd, int32_t value1, int32_t value2) {
     ExtensionBase* extension = DeclaredExtension(rd);
     if (extension) {
         const uint32_t id = static_cast<uint32_t>(rd->CalledId);
-        if (id < ConditionCalls.size) {
-            const LinkedFunction& link = ConditionCalls.data[id];
+        if (id < ConditionLinks.count) {
+            const LinkedFunction& link = ConditionLinks.slots[id];
             return link.handler(extension, &link, rd, value1, value2);
         }
     }
-    return ConditionUnpublished(rd, value1, value2);
+    return ConditionOffTable(rd, value1, value2);
 }
 
 int32_t KESTRUNE_STDCALL Expression(Host::RunData* rd, int32_t value) {
     ExtensionBase* extension = DeclaredExtension(rd);
     if (extension) {
         const uint32_t id = static_cast<uint32_t>(rd->CalledId);
-        if (id < ExpressionCalls.size) {
-            const LinkedFunction& link = ExpressionCalls.data[id];
+        if (id < ExpressionLinks.count) {
+            const LinkedFunction& link = ExpressionLinks.slots[id];
             return AsExpressionHandler(link.handler)(extension, &link, rd, value);
         }
     }
-    return ExpressionUnpublished(rd, value);
+    return ExpressionOffTable(rd, value);
 }
 
 } // namespace Tarn

@@ -1,21 +1,15 @@
 // The framework's part of every Extension: the run data block and frame it belongs to,
-// its RunContext and DebuggerList, the link operations its constructor calls and the
-// fallbacks for IDs it did not link. An extension derives from it (extension/).
+// its RunContext and DebuggerList, and the fallbacks for IDs it did not link. An extension
+// derives from it and lists its links apart (link.h): the constructor binds only its object.
 #pragma once
 
 #include "framework/runtime/debugger_list.h"
-#include "framework/runtime/links.h"
 #include "framework/runtime/run_context.h"
 #include "host/host_records.h"
 
 namespace Tarn {
 
-class ExtensionBase;
-struct CallHandlers;
-void SettleLink(LinkKind kind, int32_t id, const CallHandlers& handlers);
-namespace Calls {
-template <LinkKind Kind, typename Member> CallHandlers HandlersOf();
-}
+struct EntryLink;
 
 class ExtensionBase {
   public:
@@ -39,38 +33,14 @@ class ExtensionBase {
     bool UnlinkedCondition(int32_t id);  // false
     void UnlinkedExpression(int32_t id); // the caller gives the empty result
 
+    // One link of the extension's list (link.h): the entry, a constant of the header the
+    // build generates from the definition, and the member function, checked when compiling.
+    template <auto Entry, auto Function> static constexpr EntryLink Link();
+
   protected:
     // Not deleted through this type: the run-object code deletes the Extension.
     ~ExtensionBase() = default;
-
-    // Link a member function of the extension to an ID of the definition. The function
-    // takes one parameter per value the entry reads (int32_t or another integer, float,
-    // const char16_t*), and returns nothing (actions), bool or an integer (conditions),
-    // or what the expression returns (an integer, float, or a text from CopyTextToHost).
-    // A function whose shape does not match the entry is refused with a box.
-    template <typename Member> bool LinkAction(int32_t id, Member function) {
-        if (!StoreLink(LinkKind::Action, id, Links::MakeLink(function),
-                       Links::SignatureOf<Member>()))
-            return false;
-        SettleLink(LinkKind::Action, id, Calls::HandlersOf<LinkKind::Action, Member>());
-        return true;
-    }
-    template <typename Member> bool LinkCondition(int32_t id, Member function) {
-        if (!StoreLink(LinkKind::Condition, id, Links::MakeLink(function),
-                       Links::SignatureOf<Member>()))
-            return false;
-        SettleLink(LinkKind::Condition, id, Calls::HandlersOf<LinkKind::Condition, Member>());
-        return true;
-    }
-    template <typename Member> bool LinkExpression(int32_t id, Member function) {
-        if (!StoreLink(LinkKind::Expression, id, Links::MakeLink(function),
-                       Links::SignatureOf<Member>()))
-            return false;
-        SettleLink(LinkKind::Expression, id, Calls::HandlersOf<LinkKind::Expression, Member>());
-        return true;
-    }
 };
 
 } // namespace Tarn
 
-#include "framework/runtime/call_handlers.h" // the handlers the link operations choose from

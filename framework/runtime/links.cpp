@@ -1,17 +1,28 @@
-// Storing a linked function in its slot, after checking it against the entry's record.
+// The link tables, and putting an extension's links in them once per load of the module:
+// straight in when the loaded entry is the one the build saw, after the load-time check
+// (with its boxes) when it is not.
 #include "framework/runtime/links.h"
+
 #include "framework/ace/ace_records.h"
 #include "framework/base/diagnostics.h"
 #include "framework/base/module_state.h"
 #include "framework/definition/sdk.h"
+#include "framework/runtime/call_handlers.h"
 #include "framework/runtime/entry_json.h"
-#include "framework/runtime/host_codes.h"
-#include "host/host_records.h"
 
-#include <set>
-#include <utility>
+#include <new>
 
 namespace Tarn {
+
+LinkTable ActionLinks;
+LinkTable ConditionLinks;
+LinkTable ExpressionLinks;
+
+LinkTable& LinksOf(LinkKind kind) {
+    return kind == LinkKind::Action      ? ActionLinks
+           : kind == LinkKind::Condition ? ConditionLinks
+                                         : ExpressionLinks;
+}
 
 namespace {
 
@@ -49,147 +60,173 @@ const char16_t* KindName(ValueKind kind) {
     return u"a 32-bit value";
 }
 
-// What the dispatcher hands a function for parameter i of the record.
-ValueKind ParameterKind(LinkKind kind, const uint16_t* record, int32_t i) {
-    const uint16_t code = record[Kestrune::kRecordCodesWord + i];
-    const bool isFloat = (record[Kestrune::kRecordFloatFlagsWord] >> i) & 1;
-    if (kind == LinkKind::Expression) {
-        if (static_cast<int16_t>(code) == kExpCodeNumber)
-            return isFloat ? ValueKind::Float : ValueKind::Integer;
-        return static_cast<int16_t>(code) == kExpCodeText ? ValueKind::Text : ValueKind::Any;
-    }
-    switch (code) {
-    case kCodeNumber:
-        return isFloat ? ValueKind::Float : ValueKind::Integer;
-    case kCodeObject:
-    case kCodeTime:
-    case kCodeComparison:
-    case kCodeNewDirection:
-        return ValueKind::Integer;
-    case kCodeFilename:
-    case kCodeText:
-    case kCodeStringComparison:
-        return ValueKind::Text;
-    default: // other codes arrive as the host's raw 32-bit value
-        return ValueKind::Any;
-    }
+const std::vector<uint16_t*>* InfosOf(LinkKind kind) {
+    const SDK* sdk = SDKPointer;
+    if (!sdk) return nullptr;
+    return kind == LinkKind::Action      ? &sdk->ActionInfos
+           : kind == LinkKind::Condition ? &sdk->ConditionInfos
+                                         : &sdk->ExpressionInfos;
 }
 
-ValueKind ResultKind(LinkKind kind, const uint16_t* record) {
-    if (kind == LinkKind::Action) return ValueKind::Any;
-    if (kind == LinkKind::Condition) return ValueKind::Integer;
-    switch (record[Kestrune::kRecordFlagsWord]) {
-    case kReturnText:
-        return ValueKind::Text;
-    case kReturnFloat:
-        return ValueKind::Float;
-    default:
-        return ValueKind::Integer;
-    }
+const uint16_t* RecordOf(LinkKind kind, int32_t id) {
+    const std::vector<uint16_t*>* infos = InfosOf(kind);
+    if (!infos || id < 0 || static_cast<uint32_t>(id) >= infos->size()) return nullptr;
+    return (*infos)[id];
 }
 
-bool Fits(ValueKind expected, ValueKind actual) {
-    if (expected == ValueKind::Any) return actual != ValueKind::Float;
-    return expected == actual;
+CallHandler UnlinkedHandler(LinkKind kind) {
+    return kind == LinkKind::Action      ? &GeneralAction
+           : kind == LinkKind::Condition ? &GeneralCondition
+                                         : AsCallHandler(&GeneralExpression);
 }
 
-// Every object of a frame links the same functions: a refusal is told once per load of
-// the module, not once per object.
-bool FirstRefusal(LinkKind kind, int32_t id) {
-    static std::set<std::pair<int, int32_t>> reported;
-    try {
-        return reported.insert({static_cast<int>(kind), id}).second;
-    } catch (...) {
-        return true; // no memory to remember it: telling again is the lesser fault
+
+// "NumAutoProps" of the loaded entry, -1 without one (json_none_value for any other kind).
+int64_t LoadedAutoProps(LinkKind kind, int32_t id, bool& present) {
+    const Kestrune::json_value& autoProps = EntryJson(kind, id)["NumAutoProps"];
+    present = autoProps.type == Kestrune::json_integer;
+    return present ? autoProps.u.integer : -1;
+}
+
+// The loaded entry is the one the generated header describes.
+bool SameAsBuilt(const EntryLink& link) {
+    const uint16_t* record = RecordOf(link.kind, link.id);
+    const LinkTable& table = LinksOf(link.kind);
+    if (!link.facts || !record || static_cast<uint32_t>(link.id) >= table.size()) return false;
+    const EntryFacts& facts = *link.facts;
+    const Host::RecordView view = Host::RecordView::FromFloatFlags(record);
+    if (view.Count() != facts.count || view.FloatFlags() != facts.floatFlags) return false;
+    if (link.kind == LinkKind::Expression && view.Flags() != facts.flags) return false;
+    for (uint32_t i = 0; i < facts.count; ++i)
+        if (view.Code(i) != facts.codes[i]) return false;
+    bool present = false;
+    return LoadedAutoProps(link.kind, link.id, present) == facts.autoProps;
+}
+
+// The slot of a link that may go in: its plan from the loaded record, and the handler
+// that plan and the function's shape allow.
+void Store(const EntryLink& link) {
+    const uint16_t* record = RecordOf(link.kind, link.id);
+    bool present = false;
+    const int64_t autoProps = LoadedAutoProps(link.kind, link.id, present);
+    LinkedFunction& slot = LinksOf(link.kind)[static_cast<uint32_t>(link.id)];
+    slot.plan = Host::PlanEntry(link.kind, Host::RecordView::FromFloatFlags(record),
+                                static_cast<int32_t>(autoProps));
+    slot.invoke = link.invoke;
+    slot.handler = nullptr;
+    if (slot.plan.plain) {
+        if (link.kind == LinkKind::Expression)
+            slot.handler = AsCallHandler(link.expression);
+        else
+            slot.handler = slot.plan.directParams && slot.plan.count > 0 ? link.direct : link.read;
     }
+    if (!slot.handler) slot.handler = UnlinkedHandler(link.kind); // the general path, by plan
 }
 
 } // namespace
 
-bool StoreLink(LinkKind kind, int32_t id, LinkedFunction link, const LinkSignature& signature) {
-    SDK* sdk = SDKPointer;
-    if (!sdk) return false; // Initialize failed: the host runs no objects then
+bool CreateLinkTable(LinkKind kind, uint32_t count, const void* owner) {
+    LinkTable& table = LinksOf(kind);
+    delete[] table.slots;
+    table = LinkTable();
+    table.owner = owner;
+    table.slots = new (std::nothrow) LinkedFunction[count ? count : 1];
+    if (!table.slots) return false;
+    table.count = count;
+    for (LinkedFunction& slot : table)
+        slot.handler = UnlinkedHandler(kind);
+    return true;
+}
+
+void ReleaseLinkTables(const void* owner) {
+    for (LinkTable* table : {&ActionLinks, &ConditionLinks, &ExpressionLinks}) {
+        if (table->owner != owner) continue;
+        delete[] table->slots;
+        *table = LinkTable();
+    }
+}
+
+bool CheckLink(const EntryLink& link) {
+    const LinkKind kind = link.kind;
+    const int32_t id = link.id;
+    const LinkSignature& signature = link.signature;
     const KindTexts texts = Texts(kind);
     const char16_t* extension = Kestrune::ExtensionName;
-    std::vector<LinkedFunction>& links = kind == LinkKind::Action      ? sdk->ActionLinks
-                                         : kind == LinkKind::Condition ? sdk->ConditionLinks
-                                                                       : sdk->ExpressionLinks;
-    const std::vector<uint16_t*>& infos = kind == LinkKind::Action      ? sdk->ActionInfos
-                                          : kind == LinkKind::Condition ? sdk->ConditionInfos
-                                                                        : sdk->ExpressionInfos;
+    const LinkTable& links = LinksOf(kind);
     if (id < 0 || static_cast<uint32_t>(id) >= links.size()) {
-        if (FirstRefusal(kind, id))
-            Kestrune::ErrorBox(texts.title,
-                               u"Can't link %s ID %d in extension %s: the definition has %zu %s.",
-                               texts.name, id, extension, links.size(), texts.plural);
+        Kestrune::ErrorBox(texts.title,
+                           u"Can't link %s ID %d in extension %s: the definition has %zu %s.",
+                           texts.name, id, extension, size_t(links.size()), texts.plural);
         return false;
     }
-    if (static_cast<uint32_t>(id) >= infos.size() || !infos[id]) {
-        if (FirstRefusal(kind, id))
-            Kestrune::ErrorBox(texts.title,
-                               u"Can't link %s ID %d in extension %s: its JSON entry has no info "
-                               u"record.",
-                               texts.name, id, extension);
+    const uint16_t* record = RecordOf(kind, id);
+    if (!record) {
+        Kestrune::ErrorBox(texts.title,
+                           u"Can't link %s ID %d in extension %s: its JSON entry has no info "
+                           u"record.",
+                           texts.name, id, extension);
         return false;
     }
-    const uint16_t* record = infos[id];
-    const int32_t parameters = static_cast<int16_t>(record[Kestrune::kRecordCountWord]);
+    const Host::RecordView view = Host::RecordView::FromFloatFlags(record);
+    const int32_t parameters = static_cast<int16_t>(view.Count());
     int32_t count = parameters;
-    const Kestrune::json_value& autoProps = EntryJson(kind, id)["NumAutoProps"];
-    if (autoProps.type == Kestrune::json_integer) {
+    bool present = false;
+    const int64_t autoProps = LoadedAutoProps(kind, id, present);
+    if (present) {
         // The dispatcher has 16 value slots and codes for the record's parameters only.
-        if (autoProps.u.integer < 0 || autoProps.u.integer > parameters ||
-            autoProps.u.integer > int64_t(kMaxLinkedParameters)) {
-            if (FirstRefusal(kind, id))
-                Kestrune::ErrorBox(texts.title,
-                                   u"Can't link %s ID %d in extension %s: its \"NumAutoProps\" "
-                                   u"%lld is outside 0 to %d, the number of its parameters.",
-                                   texts.name, id, extension, autoProps.u.integer, parameters);
+        if (autoProps < 0 || autoProps > parameters || autoProps > int64_t(kMaxLinkedParameters)) {
+            Kestrune::ErrorBox(texts.title,
+                               u"Can't link %s ID %d in extension %s: its \"NumAutoProps\" "
+                               u"%lld is outside 0 to %d, the number of its parameters.",
+                               texts.name, id, extension, static_cast<long long>(autoProps),
+                               parameters);
             return false;
         }
-        count = static_cast<int32_t>(autoProps.u.integer);
+        count = static_cast<int32_t>(autoProps);
     }
     if (signature.arity != static_cast<uint32_t>(count)) {
-        if (FirstRefusal(kind, id))
-            Kestrune::ErrorBox(texts.title,
-                               u"Can't link %s ID %d in extension %s: the function takes %u "
-                               u"parameters, the %s passes %d.",
-                               texts.name, id, extension, signature.arity, texts.name, count);
+        Kestrune::ErrorBox(texts.title,
+                           u"Can't link %s ID %d in extension %s: the function takes %u "
+                           u"parameters, the %s passes %d.",
+                           texts.name, id, extension, signature.arity, texts.name, count);
         return false;
     }
     for (int32_t i = 0; i < count; ++i) {
-        const ValueKind expected = ParameterKind(kind, record, i);
-        if (!Fits(expected, signature.parameters[i])) {
-            if (FirstRefusal(kind, id))
-                Kestrune::ErrorBox(texts.title,
-                                   u"Can't link %s ID %d in extension %s: parameter %d of the "
-                                   u"function takes %s, the %s passes %s.",
-                                   texts.name, id, extension, i, KindName(signature.parameters[i]),
-                                   texts.name, KindName(expected));
+        const ValueKind expected =
+            Host::ValueOf(Host::ReadOf(kind, view.Code(uint32_t(i)), view.IsFloat(uint32_t(i))));
+        if (!Links::Fits(expected, signature.parameters[i])) {
+            Kestrune::ErrorBox(texts.title,
+                               u"Can't link %s ID %d in extension %s: parameter %d of the "
+                               u"function takes %s, the %s passes %s.",
+                               texts.name, id, extension, i, KindName(signature.parameters[i]),
+                               texts.name, KindName(expected));
             return false;
         }
     }
-    const ValueKind result = ResultKind(kind, record);
+    const ValueKind result = Host::ResultOf(kind, view.Flags());
     if (kind != LinkKind::Action && signature.result != result) {
-        if (FirstRefusal(kind, id))
-            Kestrune::ErrorBox(texts.title,
-                               u"Can't link %s ID %d in extension %s: the function returns %s, "
-                               u"the %s must return %s.",
-                               texts.name, id, extension, KindName(signature.result), texts.name,
-                               KindName(result));
+        Kestrune::ErrorBox(texts.title,
+                           u"Can't link %s ID %d in extension %s: the function returns %s, "
+                           u"the %s must return %s.",
+                           texts.name, id, extension, KindName(signature.result), texts.name,
+                           KindName(result));
         return false;
     }
-    link.record = record;
-    link.count = static_cast<uint8_t>(count);
-    link.resultFlags = kind != LinkKind::Expression ? 0
-                       : result == ValueKind::Text  ? Host::kResultText
-                       : result == ValueKind::Float ? Host::kResultFloat
-                                                    : 0;
-    // At most two parameters, neither of the first two a float: the host passed them.
-    link.directParams = kind != LinkKind::Expression && parameters <= 2 &&
-                        (record[Kestrune::kRecordFloatFlagsWord] & 0x3) == 0;
-    links[id] = link;
     return true;
+}
+
+int LinkExtension(const LinkList& links) {
+    // No tables (Initialize failed), or linked already for this load.
+    if (!SDKPointer || ActionLinks.linked) return 0;
+    ActionLinks.linked = true;
+    int refused = 0;
+    for (const EntryLink& link : links) {
+        if (SameAsBuilt(link) || CheckLink(link))
+            Store(link);
+        else
+            ++refused;
+    }
+    return refused;
 }
 
 } // namespace Tarn

@@ -1,16 +1,17 @@
-// Link-table slots. Each member function an extension links is kept with its own type,
-// beside a wrapper made from that type: the wrapper takes the 32-bit values the
-// dispatcher read and calls the function with each converted to its parameter's type.
-// No member-function pointer is ever converted to another signature.
+// The link tables: one slot per ID of each kind, holding the handler the entry jumps to and
+// the plan of the entry's call (host/entry_records.h), settled once per load of the module
+// from the extension's list of links. A link names its member function as a template
+// argument (link.h), so no member-function pointer is stored or decoded when it is called.
 #pragma once
+
+#include "host/entry_records.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
+#include <initializer_list>
 #include <tuple>
 #include <type_traits>
-#include <utility>
 
 namespace Host {
 struct RunData;
@@ -21,13 +22,15 @@ namespace Tarn {
 class ExtensionBase;
 struct LinkedFunction;
 
-constexpr uint32_t kMaxLinkedParameters = 16;
+constexpr uint32_t kMaxLinkedParameters = Host::kMaxEntryParameters;
 
-// The call of one linked function made for its signature and its entry's record, chosen
-// when it is linked (call_handlers.h). The entry passes its own stack arguments on and
-// jumps to it, so it pops them as the entry must; the object and the slot come in
-// registers. Actions and conditions get the host's two values; expressions one, their
-// handler stored in the same field through ExpressionHandler's cast.
+using LinkKind = Host::EntryKind;
+using Host::ValueKind;
+
+// The call of one linked function, made for its function and kind. The entry passes its
+// own stack arguments on and jumps to it, so it pops them as the entry must; the object and
+// the slot come in registers. Actions and conditions get the host's two values;
+// expressions one, their handler stored in the same field through AsCallHandler.
 #if defined(__GNUC__) && defined(__i386__)
 #define KESTRUNE_CALL_HANDLER __attribute__((stdcall, regparm(2)))
 #else
@@ -39,46 +42,92 @@ using CallHandler = int32_t(KESTRUNE_CALL_HANDLER*)(ExtensionBase* extension,
 using ExpressionHandler = int32_t(KESTRUNE_CALL_HANDLER*)(ExtensionBase* extension,
                                                           const LinkedFunction* link,
                                                           Host::RunData* rd, int32_t value);
+// The function called with the values the general path read, converted to its types.
+using Invoker = int32_t (*)(ExtensionBase& extension, const int32_t* values);
 
-// What a parameter or a result is to the dispatcher.
-enum class ValueKind : uint8_t { None, Integer, Float, Text, Any };
+// An expression's handler as its slot keeps it, and back (a round trip of the cast, through
+// the type that stands for any function).
+using AnyFunction = void (*)();
+inline CallHandler AsCallHandler(ExpressionHandler handler) {
+    return reinterpret_cast<CallHandler>(reinterpret_cast<AnyFunction>(handler));
+}
+inline ExpressionHandler AsExpressionHandler(CallHandler handler) {
+    return reinterpret_cast<ExpressionHandler>(reinterpret_cast<AnyFunction>(handler));
+}
 
-// One slot of ActionLinks, ConditionLinks or ExpressionLinks; null until linked.
+// One slot of a link table. Every slot has a handler: an unlinked one its kind's fallback.
 struct LinkedFunction {
-    using Invoker = int32_t (*)(ExtensionBase& extension, const void* function,
-                                const int32_t* values);
-    // What the entries call once the link tables are published; null before.
     CallHandler handler = nullptr;
-    // The member-function pointer itself, so that the handler needs no second load.
-    alignas(4) unsigned char member[8] = {};
-    Invoker invoke = nullptr;
-    const void* function = nullptr; // the member-function pointer, kept as its own type
-    // Settled when linked, from the entry's info record and its JSON, so that no call
-    // looks them up again:
-    const uint16_t* record = nullptr; // the ACEInfoRecord, from its float-flag word
-    uint16_t resultFlags = 0;         // expressions: 0x4000 float, 0x8000 text
-    uint8_t count = 0;                // values read: "NumAutoProps", or the record's count
-    bool directParams : 1;            // actions and conditions: the host passes the values
-    bool wideResult : 1;              // conditions: a comparison keeps all 32 bits
-    uint16_t nullTextMask = 0;        // parameters whose null text stops the call
-    uint16_t readAnyMask = 0;         // integer parameters read with the type code -1
-
-    LinkedFunction() : directParams(false), wideResult(false) {}
-    LinkedFunction(std::nullptr_t) : LinkedFunction() {}
+    Invoker invoke = nullptr; // null: not linked
+    Host::EntryPlan plan;
 
     explicit operator bool() const { return invoke != nullptr; }
-    friend bool operator==(const LinkedFunction& link, std::nullptr_t) { return !link.invoke; }
-    friend bool operator!=(const LinkedFunction& link, std::nullptr_t) { return link.invoke; }
 };
 
-static_assert(sizeof(LinkedFunction) == 32, "a power of two: the ID indexes the table cheaply");
+// A kind's slots, indexed by ID: sized to the definition's array when the module is
+// initialised, and freed with the framework object that made them (the owner).
+struct LinkTable {
+    LinkedFunction* slots = nullptr;
+    uint32_t count = 0;
+    bool linked = false; // the extension's links were made for this load
+    const void* owner = nullptr;
 
-// The shape of a linked function, for the checks made when it is linked.
+    uint32_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    LinkedFunction& operator[](uint32_t id) const { return slots[id]; }
+    LinkedFunction* begin() const { return slots; }
+    LinkedFunction* end() const { return slots + count; }
+};
+extern LinkTable ActionLinks;
+extern LinkTable ConditionLinks;
+extern LinkTable ExpressionLinks;
+LinkTable& LinksOf(LinkKind kind);
+
+// Makes the kind's table of count slots, every one unlinked, for owner; false (and an empty
+// table) without memory. Release frees the tables owner made.
+bool CreateLinkTable(LinkKind kind, uint32_t count, const void* owner);
+void ReleaseLinkTables(const void* owner);
+
+// The shape of a linked function, for the check made when a definition other than the one
+// it was built with is loaded.
 struct LinkSignature {
     ValueKind result = ValueKind::None;
     uint32_t arity = 0;
     ValueKind parameters[kMaxLinkedParameters] = {};
 };
+
+// What the generated header knows of an entry: its parameters' codes and float flags, its
+// flags word and its "NumAutoProps" (-1 without one), as the built definition gives them.
+struct EntryFacts {
+    uint16_t floatFlags = 0;
+    uint16_t flags = 0;
+    uint16_t count = 0;
+    int16_t autoProps = -1;
+    uint16_t codes[kMaxLinkedParameters] = {};
+};
+
+// One link of an extension's list: made by Link<Entry, &Class::Function>() (link.h).
+struct EntryLink {
+    LinkKind kind = LinkKind::Action;
+    int32_t id = 0;
+    CallHandler read = nullptr;   // actions and conditions that read from the host
+    CallHandler direct = nullptr; // actions and conditions whose values the host passed
+    ExpressionHandler expression = nullptr;
+    Invoker invoke = nullptr;
+    LinkSignature signature;
+    const EntryFacts* facts = nullptr; // null for an entry named only by its ID
+};
+using LinkList = std::initializer_list<EntryLink>;
+
+// Puts each link of the list in its slot, once per load of the module (a later call does
+// nothing). A link whose facts match the loaded entry goes in as it is; any other is checked
+// against the entry's record and "NumAutoProps" first, and a mismatch (no such ID, no record,
+// a count the record cannot give, parameters or result of another kind) shows a box and
+// leaves the slot to its fallback. Answers the number of links refused.
+int LinkExtension(const LinkList& links);
+
+// The check of one link against the loaded entry, with its box; true when it may go in.
+bool CheckLink(const EntryLink& link);
 
 namespace Links {
 
@@ -110,6 +159,12 @@ template <typename T> constexpr ValueKind KindOf() {
     return ValueKind::None;
 }
 
+// Whether a function's parameter or result of kind actual fits what the entry gives.
+constexpr bool Fits(ValueKind expected, ValueKind actual) {
+    if (expected == ValueKind::Any) return actual != ValueKind::Float;
+    return expected == actual;
+}
+
 template <typename T> T FromValue(int32_t value) {
     if constexpr (std::is_same<T, float>::value) {
         float f;
@@ -136,40 +191,6 @@ template <typename T> int32_t ToValue(T result) {
     }
 }
 
-template <typename Member, size_t... I>
-int32_t CallWith(typename MemberTraits<Member>::Class& self, Member function, const int32_t* values,
-                 std::index_sequence<I...>) {
-    using Traits = MemberTraits<Member>;
-    (void)values;
-    if constexpr (std::is_void<typename Traits::Result>::value) {
-        (self.*
-         function)(FromValue<std::tuple_element_t<I, typename Traits::Parameters>>(values[I])...);
-        return 0;
-    } else {
-        return ToValue((self.*function)(
-            FromValue<std::tuple_element_t<I, typename Traits::Parameters>>(values[I])...));
-    }
-}
-
-// The wrapper stored in a slot: function points at a Member kept by KeepMember.
-template <typename Member>
-int32_t Invoke(ExtensionBase& extension, const void* function, const int32_t* values) {
-    using Traits = MemberTraits<Member>;
-    const Member member = *static_cast<const Member*>(function);
-    return CallWith(static_cast<typename Traits::Class&>(extension), member, values,
-                    std::make_index_sequence<Traits::arity>());
-}
-
-// One stable copy per distinct function, kept for the life of the process; linking the
-// same function again (every object links again) reuses it.
-template <typename Member> const Member* KeepMember(Member function) {
-    static std::deque<Member> kept;
-    for (const Member& member : kept)
-        if (member == function) return &member;
-    kept.push_back(function);
-    return &kept.back();
-}
-
 template <typename Member> constexpr LinkSignature SignatureOf() {
     using Traits = MemberTraits<Member>;
     static_assert(Traits::arity <= kMaxLinkedParameters, "at most 16 parameters");
@@ -185,26 +206,6 @@ template <typename Member> constexpr LinkSignature SignatureOf() {
     return signature;
 }
 
-template <typename Member> LinkedFunction MakeLink(Member function) {
-    static_assert(std::is_base_of<ExtensionBase, typename MemberTraits<Member>::Class>::value,
-                  "link member functions of the extension");
-    static_assert(sizeof(Member) <= sizeof(LinkedFunction::member), "a member-function pointer "
-                                                                    "of two words");
-    LinkedFunction link;
-    std::memcpy(link.member, &function, sizeof function);
-    link.invoke = &Invoke<Member>;
-    link.function = KeepMember(function);
-    return link;
-}
-
 } // namespace Links
-
-enum class LinkKind { Action, Condition, Expression };
-
-// Checks the function against the entry's info record and "NumAutoProps" and stores it
-// in slot id of the kind's link table. On a mismatch (no such ID, no record, a count
-// the record cannot give, parameters or result of another kind) shows a box and leaves
-// the slot as it was; the entry then reaches its fallback.
-bool StoreLink(LinkKind kind, int32_t id, LinkedFunction link, const LinkSignature& signature);
 
 } // namespace Tarn

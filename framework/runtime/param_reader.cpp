@@ -3,6 +3,7 @@
 
 #include "framework/base/diagnostics.h"
 #include "framework/runtime/extension_base.h"
+#include "host/entry_records.h"
 
 #include <cstring>
 
@@ -10,8 +11,8 @@ namespace Tarn {
 
 namespace {
 
-constexpr int32_t kCodeObject = 1;
-constexpr int32_t kCodeNewDirection = 29;
+constexpr int32_t kCodeObject = Host::ParamCode::Object;
+constexpr int32_t kCodeNewDirection = Host::ParamCode::NewDirection;
 constexpr int32_t kNoDirection = -1;
 constexpr int32_t kLastDirection = 31;
 
@@ -37,10 +38,6 @@ float ConditionOrActionManager_Windows::ReadFloat(int32_t) {
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
-}
-
-int32_t ConditionOrActionManager_Windows::HostInteger(int32_t code) const {
-    return code == kCodeNewDirection ? NewDirection() : HostRead(Host::kReadInteger);
 }
 
 int32_t ConditionOrActionManager_Windows::NewDirection() const {

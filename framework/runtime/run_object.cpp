@@ -19,6 +19,8 @@ uint32_t KESTRUNE_STDCALL GetRunObjectDataSize(Host::RunHeader*, void*) {
 
 int32_t KESTRUNE_STDCALL CreateRunObject(Host::RunData* rd, void* edPtr, void* createRecord) {
     if (!rd) return 0;
+    // The links of the module's class, before its first object exists (once per load).
+    if (Tarn::ThisExtensionClass.links) Tarn::LinkExtension(*Tarn::ThisExtensionClass.links);
     Tarn::ExtensionBase* extension = nullptr;
     try {
         extension = Tarn::ThisExtensionClass.create(rd, edPtr, createRecord);

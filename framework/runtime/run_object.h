@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/runtime/extension_base.h"
+#include "framework/runtime/links.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -23,6 +24,14 @@ struct ExtensionClass {
     int32_t (*handle)(ExtensionBase* extension);
     int32_t (*pause)(ExtensionBase* extension);
     int32_t (*resume)(ExtensionBase* extension);
+    const LinkList* links; // T::Links, made once per load before the first object
+};
+
+template <typename T, typename = void> struct LinksOfClass {
+    static constexpr const LinkList* links = nullptr;
+};
+template <typename T> struct LinksOfClass<T, std::void_t<decltype(&T::Links)>> {
+    static constexpr const LinkList* links = &T::Links;
 };
 
 // The table for class T, made when compiling (so it is constant-initialised and ready
@@ -38,6 +47,7 @@ template <typename T> constexpr ExtensionClass ClassOf() {
         [](ExtensionBase* extension) -> int32_t { return static_cast<T*>(extension)->Handle(); },
         [](ExtensionBase* extension) -> int32_t { return static_cast<T*>(extension)->Pause(); },
         [](ExtensionBase* extension) -> int32_t { return static_cast<T*>(extension)->Continue(); },
+        LinksOfClass<T>::links,
     };
 }
 

@@ -9,8 +9,8 @@ if(NOT code EQUAL 0 OR NOT out MATCHES "no problems: 3 actions, 1 conditions, 3 
 endif()
 
 file(READ ${DEFINITION} text)
-string(REPLACE "\"Add %0 to the value\", \"Parameters\": [[\"Integer\", \"Amount to add\"]]"
-               "\"Add %0 to the value\", \"Parameters\": [[\"Integer\", \"Amount to add\"]" text
+string(REPLACE "\"Name\": \"AddToValue\", \"Parameters\": [[\"Integer\", \"Amount to add\"]]"
+               "\"Name\": \"AddToValue\", \"Parameters\": [[\"Integer\", \"Amount to add\"]" text
                "${text}")
 file(MAKE_DIRECTORY ${SCRATCH})
 file(WRITE ${SCRATCH}/broken.json "${text}")

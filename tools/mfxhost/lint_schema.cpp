@@ -136,7 +136,7 @@ void CheckEntry(Findings& findings, Kind kind, const json_value& entry, const st
         brokenBefore = true;
         return;
     }
-    std::vector<std::string> keys = {"Title", "Parameters", "NumAutoProps", kUnlistedKey};
+    std::vector<std::string> keys = {"Title", "Name", "Parameters", "NumAutoProps", kUnlistedKey};
     if (kind == Kind::Condition) keys.push_back("Triggered");
     if (kind == Kind::Expression) keys.push_back("Returns");
     CheckKeys(findings, entry, path, keys);
@@ -183,6 +183,19 @@ void CheckEntry(Findings& findings, Kind kind, const json_value& entry, const st
             findings.Error(autoProps, Member(path, "NumAutoProps"),
                            "\"NumAutoProps\" is " + std::to_string(autoProps.u.integer) +
                                ", but the entry has " + std::to_string(count) + " parameters");
+    }
+    // The constant the build's entry header names the entry by (else one from its title).
+    const json_value& name = entry["Name"];
+    if (name.type != json_none) {
+        const std::string text = name.type == json_string ? name.u.string.ptr : "";
+        bool cppName = !text.empty() && !(text[0] >= '0' && text[0] <= '9');
+        for (char c : text)
+            cppName = cppName && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                  (c >= '0' && c <= '9') || c == '_');
+        if (!cppName)
+            findings.Error(name, Member(path, "Name"),
+                           "\"Name\" must be a C++ name (letters, digits and _, not starting "
+                           "with a digit): the build names the entry's constant with it");
     }
     const json_value& unlisted = entry[kUnlistedKey];
     if (unlisted.type != json_none && unlisted.type != json_boolean)

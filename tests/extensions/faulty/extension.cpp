@@ -1,10 +1,14 @@
 #include "extension.h"
 
-Extension::Extension(Host::RunData* rd, void*, void*) : Tarn::ExtensionBase(rd) {
-    LinkAction(0, &Extension::SetValue);
-    LinkCondition(0, &Extension::IsPositive); // the entry has a parameter: refused
-    LinkExpression(0, &Extension::Ratio);
-}
+// Condition 0 is named by its ID alone, so the compiler does not check it: the module
+// refuses it when it loads, as it would a definition replaced beside it.
+const Tarn::LinkList Extension::Links = {
+    Link<Action::SetValueTo, &Extension::SetValue>(),
+    Link<Tarn::ConditionId(0), &Extension::IsPositive>(), // the entry has a parameter
+    Link<Expression::Ratio, &Extension::Ratio>(),
+};
+
+Extension::Extension(Host::RunData* rd, void*, void*) : Tarn::ExtensionBase(rd) {}
 
 void Extension::SetValue(int32_t value) {
     value_ = value;

@@ -1,6 +1,7 @@
 // Faulty's Extension: the planted faults of Faulty.json's comment.
 #pragma once
 
+#include "entries/Faulty.h"
 #include "framework/runtime/extension_base.h"
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 class Extension : public Tarn::ExtensionBase {
   public:
     Extension(Host::RunData* rd, void* edPtr, void* createRecord);
+    static const Tarn::LinkList Links;
 
     void SetValue(int32_t value);
     bool IsPositive();

@@ -36,10 +36,10 @@ TEST_F(Clipboard, CreationLinksEverythingSilentlyAndOwnsItsSelection) {
     EXPECT_EQ(extension->Runtime.Selection.Owner, extension);
     EXPECT_EQ(extension->RunDataBlock, rd);
     EXPECT_EQ(extension->FrameHeader, run->Header());
-    const Tarn::SDK& sdk = *Tarn::SDKPointer;
-    for (auto* links : {&sdk.ActionLinks, &sdk.ConditionLinks, &sdk.ExpressionLinks})
-        for (size_t id = 0; id < links->size(); ++id)
-            EXPECT_NE((*links)[id], nullptr) << "ID " << id;
+    for (const Tarn::LinkTable* links :
+         {&Tarn::ActionLinks, &Tarn::ConditionLinks, &Tarn::ExpressionLinks})
+        for (uint32_t id = 0; id < links->size(); ++id)
+            EXPECT_TRUE(bool((*links)[id])) << "ID " << id;
     EXPECT_EQ(Kestrune::ExtensionVersion, 2u);
 }
 
@@ -120,13 +120,13 @@ TEST_F(Clipboard, LifeOfTheRunObject) {
 }
 
 TEST_F(Clipboard, EveryObjectHasItsOwnExtensionAndTheLinksStayTheSame) {
-    const Tarn::LinkedFunction before = Tarn::SDKPointer->ExpressionLinks[35];
+    const Tarn::LinkedFunction before = Tarn::ExpressionLinks[35];
     Host::RunData* second = run->NewRunData(info.ObjectFlags);
     ASSERT_EQ(0, module.CreateRunObject(second, nullptr, nullptr));
     EXPECT_NE(second->Extension, rd->Extension);
-    const Tarn::LinkedFunction after = Tarn::SDKPointer->ExpressionLinks[35];
+    const Tarn::LinkedFunction after = Tarn::ExpressionLinks[35];
     EXPECT_EQ(before.invoke, after.invoke);
-    EXPECT_EQ(before.function, after.function) << "linking again reuses the kept function";
+    EXPECT_EQ(before.handler, after.handler) << "a second object links nothing again";
     EXPECT_EQ(
         Utf8(reinterpret_cast<const char16_t*>(intptr_t(run->CallExpression(info, second, 6)))),
         "unsupported");

@@ -106,12 +106,12 @@ TEST_F(Entry, HostTablesHoldTheEntryInEverySlotAndEndNull) {
         size_t links;
         size_t infos;
     } kinds[] = {
-        {reinterpret_cast<const void* const*>(sdk.ActionFunctions), 12, sdk.ActionLinks.size(),
+        {reinterpret_cast<const void* const*>(sdk.ActionFunctions), 12, Tarn::ActionLinks.size(),
          sdk.ActionInfos.size()},
         {reinterpret_cast<const void* const*>(sdk.ConditionFunctions), 13,
-         sdk.ConditionLinks.size(), sdk.ConditionInfos.size()},
+         Tarn::ConditionLinks.size(), sdk.ConditionInfos.size()},
         {reinterpret_cast<const void* const*>(sdk.ExpressionFunctions), 42,
-         sdk.ExpressionLinks.size(), sdk.ExpressionInfos.size()},
+         Tarn::ExpressionLinks.size(), sdk.ExpressionInfos.size()},
     };
     for (const auto& kind : kinds) {
         ASSERT_NE(kind.table, nullptr);
@@ -122,8 +122,8 @@ TEST_F(Entry, HostTablesHoldTheEntryInEverySlotAndEndNull) {
         EXPECT_EQ(kind.links, kind.count);
         EXPECT_EQ(kind.infos, kind.count);
     }
-    for (auto link : sdk.ActionLinks)
-        EXPECT_EQ(link, nullptr);
+    for (const Tarn::LinkedFunction& link : Tarn::ActionLinks)
+        EXPECT_FALSE(link) << "nothing is linked before the first object";
     // The property table and its hashes are built with the rest: the types text of the
     // extension's own list is 10|12|10|10|.
     EXPECT_EQ(sdk.hashTypes, 0x4BB3B8C7u);
@@ -241,7 +241,7 @@ TEST_F(Entry, LanguageWithoutActionsGivesOneNullSlot) {
     Tarn::SDK& sdk = *Tarn::SDKPointer;
     ASSERT_NE(sdk.ActionFunctions, nullptr);
     EXPECT_EQ(sdk.ActionFunctions[0], nullptr);
-    EXPECT_TRUE(sdk.ActionLinks.empty());
+    EXPECT_TRUE(Tarn::ActionLinks.empty());
 
     RecordBytes record;
     GetRunObjectInfos(&host.record, record.info());

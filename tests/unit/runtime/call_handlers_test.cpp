@@ -2,8 +2,8 @@
 // code is read as, where a null text stops the reads, which results keep 32 bits, and the
 // tables the entries read. The entries below mix codes so that a handler that settled a
 // mask from the wrong code, or read past a null text, gives another call or other reads.
-#include "framework/runtime/call_handlers.h"
 #include "framework/runtime/extension_base.h"
+#include "framework/runtime/link.h"
 #include "tests/unit/runtime/runtime_fixture.h"
 
 #include <cstring>
@@ -40,21 +40,8 @@ const char kDefinition[] = R"({
 
 class HandlerExtension : public Tarn::ExtensionBase {
   public:
-    explicit HandlerExtension(Host::RunData* rd) : ExtensionBase(rd) {
-        LinkAction(0, &HandlerExtension::RawDirect);
-        LinkAction(1, &HandlerExtension::RawRead);
-        LinkAction(2, &HandlerExtension::IntegerTextInteger);
-        LinkAction(3, &HandlerExtension::IntegerText);
-        LinkAction(4, &HandlerExtension::TimeRead);
-        LinkAction(5, &HandlerExtension::TimeDirect);
-        LinkAction(6, &HandlerExtension::ObjectAndRaw);
-        LinkCondition(0, &HandlerExtension::Compared);
-        LinkCondition(1, &HandlerExtension::ComparedRead);
-        LinkCondition(2, &HandlerExtension::ComparedRead);
-        LinkCondition(3, &HandlerExtension::RawCondition);
-        LinkExpression(0, &HandlerExtension::Mixed);
-        LinkExpression(1, &HandlerExtension::NullSecond);
-    }
+    explicit HandlerExtension(Host::RunData* rd) : ExtensionBase(rd) {}
+    static const Tarn::LinkList Links;
 
     static std::string Text(const char16_t* text) { return text ? Utf8(text) : "null"; }
 
@@ -93,10 +80,29 @@ class HandlerExtension : public Tarn::ExtensionBase {
     std::vector<std::string> calls;
 };
 
+// By ID alone: the definition here has no generated header, so each link is checked when
+// the module loads.
+const Tarn::LinkList HandlerExtension::Links = {
+    Link<Tarn::ActionId(0), &HandlerExtension::RawDirect>(),
+    Link<Tarn::ActionId(1), &HandlerExtension::RawRead>(),
+    Link<Tarn::ActionId(2), &HandlerExtension::IntegerTextInteger>(),
+    Link<Tarn::ActionId(3), &HandlerExtension::IntegerText>(),
+    Link<Tarn::ActionId(4), &HandlerExtension::TimeRead>(),
+    Link<Tarn::ActionId(5), &HandlerExtension::TimeDirect>(),
+    Link<Tarn::ActionId(6), &HandlerExtension::ObjectAndRaw>(),
+    Link<Tarn::ConditionId(0), &HandlerExtension::Compared>(),
+    Link<Tarn::ConditionId(1), &HandlerExtension::ComparedRead>(),
+    Link<Tarn::ConditionId(2), &HandlerExtension::ComparedRead>(),
+    Link<Tarn::ConditionId(3), &HandlerExtension::RawCondition>(),
+    Link<Tarn::ExpressionId(0), &HandlerExtension::Mixed>(),
+    Link<Tarn::ExpressionId(1), &HandlerExtension::NullSecond>(),
+};
+
 class Handlers : public RunFixture {
   protected:
     void SetUp() override {
         Start(kDefinition);
+        EXPECT_EQ(Tarn::LinkExtension(HandlerExtension::Links), 0);
         extension = std::make_unique<HandlerExtension>(rd);
         rd->Extension = static_cast<Tarn::ExtensionBase*>(extension.get());
         extension->Runtime.Selection.Owner = extension.get();
@@ -230,42 +236,35 @@ TEST_F(Handlers, ExpressionParametersAreReadInOrderUntilANullText) {
                                  "was created in the MFA?"});
 }
 
-TEST_F(Handlers, TheTablesTheEntriesReadAreTheSDKsLinks) {
-    const Tarn::SDK& sdk = *Tarn::SDKPointer;
-    const struct {
-        const Tarn::CallTable& table;
-        const std::vector<Tarn::LinkedFunction>& links;
-    } kinds[] = {{Tarn::ActionCalls, sdk.ActionLinks},
-                 {Tarn::ConditionCalls, sdk.ConditionLinks},
-                 {Tarn::ExpressionCalls, sdk.ExpressionLinks}};
-    for (const auto& kind : kinds) {
-        EXPECT_EQ(kind.table.data, kind.links.data());
-        EXPECT_EQ(kind.table.size, kind.links.size());
-        for (const Tarn::LinkedFunction& slot : kind.links)
+TEST_F(Handlers, EverySlotHasAHandlerAndTheTablesGoWithTheirOwner) {
+    for (const Tarn::LinkTable* table :
+         {&Tarn::ActionLinks, &Tarn::ConditionLinks, &Tarn::ExpressionLinks}) {
+        EXPECT_EQ(table->owner, Tarn::SDKPointer);
+        for (const Tarn::LinkedFunction& slot : *table)
             EXPECT_NE(slot.handler, nullptr) << "an entry tests only the ID";
     }
-    // Another SDK going leaves them; the one that owns them takes them along.
+    // Another SDK going leaves them; the one that owns them takes them along, and a call
+    // then finds no slot and reaches the fallback.
     { Tarn::SDK other(nullptr); }
-    EXPECT_EQ(Tarn::ActionCalls.data, sdk.ActionLinks.data());
-    auto owner = std::make_unique<Tarn::SDK>(nullptr);
-    owner->ActionLinks.resize(2);
-    const Tarn::CallTable kept = Tarn::ActionCalls;
-    Tarn::ActionCalls = {owner->ActionLinks.data(), 2};
-    owner.reset();
-    EXPECT_EQ(Tarn::ActionCalls.size, 0u);
-    EXPECT_EQ(Tarn::ActionCalls.data, nullptr);
-    Tarn::ActionCalls = kept;
+    EXPECT_EQ(Tarn::ActionLinks.size(), 7u);
+    Tarn::ReleaseLinkTables(Tarn::SDKPointer);
+    EXPECT_EQ(Tarn::ActionLinks.size(), 0u);
+    EXPECT_EQ(Tarn::ActionLinks.slots, nullptr);
+    run->CallAction(info, rd, 5, {SimParam::Integer(9, 2)});
+    EXPECT_TRUE(extension->calls.empty());
+    EXPECT_EQ(TakeBoxes(), Texts{"Extension::UnlinkedAction() called|Running a fallback for "
+                                 "action ID 5. Make sure you ran LinkAction()."});
 }
 
-TEST_F(Handlers, WithoutATableTheEntriesTakeTheGeneralPath) {
-    const Tarn::CallTable kept = Tarn::ActionCalls;
-    Tarn::ActionCalls = Tarn::CallTable();
+TEST_F(Handlers, AnIdBeyondTheTableTakesTheGeneralPath) {
     run->CallAction(info, rd, 5, {SimParam::Integer(9, 2)});
     run->CallAction(info, rd, 7);
-    Tarn::ActionCalls = kept;
+    run->CallAction(info, rd, 8);
     EXPECT_EQ(extension->calls, Texts{"TimeDirect(9)"});
-    EXPECT_EQ(TakeBoxes(), Texts{"Extension::UnlinkedAction() called|Running a fallback for "
-                                 "action ID 7. Make sure you ran LinkAction()."});
+    EXPECT_EQ(TakeBoxes(), (Texts{"Extension::UnlinkedAction() called|Running a fallback for "
+                                  "action ID 7. Make sure you ran LinkAction().",
+                                  "Extension::UnlinkedAction() called|Running a fallback for "
+                                  "action ID 8. Make sure you ran LinkAction()."}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // functions write down what they received. The definition below gives each rule of the
 // dispatcher an entry of its own.
 #include "framework/runtime/extension_base.h"
+#include "framework/runtime/link.h"
 #include "framework/runtime/run_context.h"
 #include "tests/unit/runtime/runtime_fixture.h"
 
@@ -61,36 +62,8 @@ std::string Hex(int32_t value) {
 
 class TestExtension : public Tarn::ExtensionBase {
   public:
-    explicit TestExtension(Host::RunData* rd) : ExtensionBase(rd) {
-        LinkAction(0, &TestExtension::TextAndNumber);
-        LinkAction(1, &TestExtension::Three);
-        LinkAction(2, &TestExtension::FloatFirst);
-        LinkAction(3, &TestExtension::FloatSecond);
-        LinkAction(4, &TestExtension::Direction);
-        LinkAction(5, &TestExtension::Object);
-        LinkAction(6, &TestExtension::NullText);
-        LinkAction(7, &TestExtension::NoArguments);
-        refusals += !LinkAction(8, &TestExtension::NoArguments);
-        refusals += !LinkAction(9, &TestExtension::Two);
-        refusals += !LinkAction(11, &TestExtension::NullText);
-        LinkAction(12, &TestExtension::ObjectRead);
-        refusals += !LinkAction(13, &TestExtension::Two);
-        refusals += !LinkAction(14, &TestExtension::NoArguments);
-
-        LinkCondition(0, &TestExtension::Answer256);
-        LinkCondition(1, &TestExtension::Compared256);
-        LinkCondition(2, &TestExtension::ObjectCondition);
-        LinkCondition(3, &TestExtension::ObjectReadCondition);
-        LinkCondition(5, &TestExtension::NullTextCondition);
-        LinkCondition(6, &TestExtension::SecondObjectCondition);
-
-        LinkExpression(0, &TestExtension::Sum);
-        LinkExpression(2, &TestExtension::Half);
-        LinkExpression(3, &TestExtension::NullTextExpression);
-        LinkExpression(4, &TestExtension::Echo);
-        LinkExpression(5, &TestExtension::Bogus);
-        refusals += !LinkExpression(6, &TestExtension::Zero);
-    }
+    explicit TestExtension(Host::RunData* rd) : ExtensionBase(rd) {}
+    static const Tarn::LinkList Links;
 
     void TextAndNumber(const char16_t* text, int32_t number) {
         calls.push_back("TextAndNumber(" + Utf8(text) + ", " + std::to_string(number) + ")");
@@ -148,17 +121,48 @@ class TestExtension : public Tarn::ExtensionBase {
 
     std::vector<std::string> calls;
     std::vector<int32_t> values;
-    int refusals = 0;
+};
+
+// By ID alone: the definition here has no generated header, so each link is checked when
+// the module loads.
+const Tarn::LinkList TestExtension::Links = {
+    Link<Tarn::ActionId(0), &TestExtension::TextAndNumber>(),
+    Link<Tarn::ActionId(1), &TestExtension::Three>(),
+    Link<Tarn::ActionId(2), &TestExtension::FloatFirst>(),
+    Link<Tarn::ActionId(3), &TestExtension::FloatSecond>(),
+    Link<Tarn::ActionId(4), &TestExtension::Direction>(),
+    Link<Tarn::ActionId(5), &TestExtension::Object>(),
+    Link<Tarn::ActionId(6), &TestExtension::NullText>(),
+    Link<Tarn::ActionId(7), &TestExtension::NoArguments>(),
+    Link<Tarn::ActionId(8), &TestExtension::NoArguments>(),
+    Link<Tarn::ActionId(9), &TestExtension::Two>(),
+    Link<Tarn::ActionId(11), &TestExtension::NullText>(),
+    Link<Tarn::ActionId(12), &TestExtension::ObjectRead>(),
+    Link<Tarn::ActionId(13), &TestExtension::Two>(),
+    Link<Tarn::ActionId(14), &TestExtension::NoArguments>(),
+    Link<Tarn::ConditionId(0), &TestExtension::Answer256>(),
+    Link<Tarn::ConditionId(1), &TestExtension::Compared256>(),
+    Link<Tarn::ConditionId(2), &TestExtension::ObjectCondition>(),
+    Link<Tarn::ConditionId(3), &TestExtension::ObjectReadCondition>(),
+    Link<Tarn::ConditionId(5), &TestExtension::NullTextCondition>(),
+    Link<Tarn::ConditionId(6), &TestExtension::SecondObjectCondition>(),
+    Link<Tarn::ExpressionId(0), &TestExtension::Sum>(),
+    Link<Tarn::ExpressionId(2), &TestExtension::Half>(),
+    Link<Tarn::ExpressionId(3), &TestExtension::NullTextExpression>(),
+    Link<Tarn::ExpressionId(4), &TestExtension::Echo>(),
+    Link<Tarn::ExpressionId(5), &TestExtension::Bogus>(),
+    Link<Tarn::ExpressionId(6), &TestExtension::Zero>(),
 };
 
 class Dispatch : public RunFixture {
   protected:
     void SetUp() override {
         Start(kDefinition);
+        refusals = Tarn::LinkExtension(TestExtension::Links);
+        linkBoxes = TakeBoxes();
         extension = std::make_unique<TestExtension>(rd);
         rd->Extension = static_cast<Tarn::ExtensionBase*>(extension.get());
         extension->Runtime.Selection.Owner = extension.get();
-        linkBoxes = TakeBoxes();
     }
     std::vector<int32_t> ReadCodes() const {
         std::vector<int32_t> codes;
@@ -168,6 +172,7 @@ class Dispatch : public RunFixture {
     }
 
     std::unique_ptr<TestExtension> extension;
+    int refusals = 0;
     std::vector<std::string> linkBoxes;
 };
 
@@ -299,7 +304,7 @@ TEST_F(Dispatch, NumAutoPropsZeroCallsWithoutArguments) {
 }
 
 TEST_F(Dispatch, FunctionsThatDoNotFitTheirEntryAreRefusedWhenLinked) {
-    EXPECT_EQ(extension->refusals, 6);
+    EXPECT_EQ(refusals, 6);
     EXPECT_EQ(linkBoxes,
               (std::vector<std::string>{
                   "Action linking error|Can't link action ID 8 in extension Quillmoth: its "
@@ -325,10 +330,11 @@ TEST_F(Dispatch, FunctionsThatDoNotFitTheirEntryAreRefusedWhenLinked) {
 
 TEST_F(Dispatch, ARefusedLinkIsReportedOncePerLoadNotOncePerObject) {
     ASSERT_EQ(linkBoxes.size(), 6u);
-    // More objects of the frame link again: the same refusals, no more boxes.
+    // Links are made once per load: more objects of the frame, or asking again, link
+    // nothing and show no box.
     for (int object = 0; object < 3; ++object) {
         TestExtension another(rd);
-        EXPECT_EQ(another.refusals, 6);
+        EXPECT_EQ(Tarn::LinkExtension(TestExtension::Links), 0);
     }
     EXPECT_TRUE(TakeBoxes().empty());
     // The fallback still answers every call.

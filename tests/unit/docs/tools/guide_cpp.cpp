@@ -1,16 +1,34 @@
-// guide_cpp PAGE OUT: the page's ```cpp blocks, in order, as one source file for the build
-// to compile, each under a #line that points back at the page. OUT is rewritten only when
-// its text changes, so running this at every build costs no recompilation.
+// guide_cpp PAGE OUT [DIR]: the page's ```cpp blocks, in order, as one source file for the
+// build to compile, each under a #line that points back at the page; with DIR, also each
+// ```json definition NAME block as DIR/NAME (the build makes the entry header its code
+// includes from it). A file is rewritten only when its text changes, so running this at
+// every build costs no recompilation.
 #include "tests/unit/docs/guide_blocks.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+namespace {
+
+bool WriteIfChanged(const std::string& path, const std::string& text) {
+    std::ifstream existing(path, std::ios::binary);
+    std::ostringstream old;
+    old << existing.rdbuf();
+    if (existing && old.str() == text) return true;
+    existing.close();
+    std::ofstream written(path, std::ios::binary | std::ios::trunc);
+    written << text;
+    return bool(written);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: guide_cpp PAGE OUT\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: guide_cpp PAGE OUT [DIR]\n");
         return 2;
     }
     const std::string page = argv[1], out = argv[2];
@@ -24,12 +42,11 @@ int main(int argc, char** argv) {
         if (block.language == "cpp")
             code += "\n#line " + std::to_string(block.line + 1) + " \"" + page + "\"\n" +
                     block.text;
-    std::ifstream existing(out, std::ios::binary);
-    std::ostringstream old;
-    old << existing.rdbuf();
-    if (existing && old.str() == code) return 0;
-    existing.close();
-    std::ofstream written(out, std::ios::binary | std::ios::trunc);
-    written << code;
-    return written ? 0 : 1;
+    if (argc == 4)
+        for (const GuideBlocks::Block& block : parsed.blocks)
+            if (block.language == "json" && block.words.size() == 2 &&
+                block.words[0] == "definition" &&
+                !WriteIfChanged(std::string(argv[3]) + "/" + block.words[1], block.text))
+                return 1;
+    return WriteIfChanged(out, code) ? 0 : 1;
 }

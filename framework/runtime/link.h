@@ -108,7 +108,9 @@ constexpr bool SpelledAsFacts(R (*)(A...), const EntryFacts& facts) {
     return Links::KindOf<R>() == Host::ResultOf(Kind, facts.flags);
 }
 
-template <auto Entry, auto Function> constexpr EntryLink Link() {
+// Inside the extension's class (its Links' initialiser) Link names this one, so the
+// compiler's "required from here" is the author's line.
+template <auto Entry, auto Function> constexpr EntryLink ExtensionBase::Link() {
     using Entries = decltype(Entry);
     using Member = decltype(Function);
     constexpr LinkKind kind = KindOfEntries<Entries>::kind;
@@ -123,8 +125,9 @@ template <auto Entry, auto Function> constexpr EntryLink Link() {
     }
 }
 
-template <auto Entry, auto Function> constexpr EntryLink ExtensionBase::Link() {
-    return Tarn::Link<Entry, Function>();
+// The same outside the class.
+template <auto Entry, auto Function> constexpr EntryLink Link() {
+    return ExtensionBase::Link<Entry, Function>();
 }
 
 } // namespace Tarn

@@ -204,6 +204,7 @@ class RecordView {
     uint16_t Flags() const { return Word(1); }
     uint16_t Count() const { return Word(2); }
     uint16_t Code(uint32_t i) const { return Word(3 + int(i)); }
+    uint16_t ParameterId(uint32_t i) const { return Word(3 + int(Count()) + int(i)); }
     bool IsFloat(uint32_t i) const { return i < 16 && ((FloatFlags() >> i) & 1) != 0; }
 
   private:

@@ -1,4 +1,5 @@
 // mfxhost describe and env: what the editor reads from the module, laid out for people.
+#include "host/entry_records.h"
 #include "tools/mfxhost/session.h"
 #include "tools/mfxhost/text.h"
 
@@ -14,23 +15,6 @@ constexpr int16_t kTextCapacity = 1024;
 // ---------------------------------------------------------------------------------
 // Code names
 // ---------------------------------------------------------------------------------
-
-struct CodeName {
-    uint16_t code;
-    const char* name;
-};
-
-const CodeName kParamCodes[] = {
-    {1, "Object"},      {2, "Time"},          {8, "Position"},
-    {9, "Create"},      {10, "Animation"},    {11, "Nop"},
-    {12, "Player"},     {13, "Every"},        {14, "Key"},
-    {15, "Speed"},      {17, "JoyDirection"}, {18, "Shoot"},
-    {19, "Zone"},       {20, "SysCreate"},    {22, "Integer"},
-    {23, "Comparison"}, {24, "Colour"},       {26, "Frame"},
-    {27, "SampleLoop"}, {28, "MusicLoop"},    {29, "NewDirection"},
-    {30, "TextNumber"}, {31, "Click"},        {33, "Program"},
-    {40, "Filename"},   {45, "Text"},         {46, "StringComparison"},
-};
 
 std::string Named(const char* name, uint16_t code) {
     return std::string(name) + " (" + std::to_string(code) + ")";
@@ -112,12 +96,6 @@ struct Entry {
     uint16_t floatFlags;
 };
 
-uint16_t Word(const uint16_t* record, int index) {
-    uint16_t value;
-    std::memcpy(&value, reinterpret_cast<const uint8_t*>(record) + 2 * index, 2);
-    return value;
-}
-
 std::string Text(void(KESTRUNE_STDCALL* get)(Host::MainRecord*, int16_t, char16_t*, int16_t),
                  Session& session, int id) {
     if (!get) return "";
@@ -155,7 +133,7 @@ void PrintTable(Kind kind, int count, Session& session) {
                                                 : Text(m.GetExpressionTitle, session, id);
         if (infos)
             entry.record = static_cast<const uint16_t*>(infos(session.host.Record(), int16_t(id)));
-        if (entry.record) entry.floatFlags = Word(entry.record, -1);
+        if (entry.record) entry.floatFlags = Host::RecordView(entry.record).FloatFlags();
         if (Width(entry.title) > titleWidth) titleWidth = Width(entry.title);
         entries.push_back(entry);
     }
@@ -174,7 +152,8 @@ void PrintTable(Kind kind, int count, Session& session) {
             Out(line + "(no record)\n");
             continue;
         }
-        const uint16_t flags = Word(entry.record, 1);
+        const Host::RecordView view(entry.record);
+        const uint16_t flags = view.Flags();
         std::string flagText;
         if (kind == Kind::Condition)
             flagText = flags == 0 ? "triggered" : "every loop " + Hex(flags, 4);
@@ -183,15 +162,15 @@ void PrintTable(Kind kind, int count, Session& session) {
         else
             flagText = Hex(flags, 4);
         Out(line + Pad(flagText, 20) + Hex(entry.floatFlags, 4) + "\n");
-        if (Word(entry.record, 0) != uint16_t(entry.id))
-            Out("         record ID " + std::to_string(Word(entry.record, 0)) + " differs\n");
-        const uint16_t parameters = Word(entry.record, 2);
+        if (view.Id() != uint16_t(entry.id))
+            Out("         record ID " + std::to_string(view.Id()) + " differs\n");
+        const uint16_t parameters = view.Count();
         for (int p = 0; p < parameters && p < 16; ++p) {
-            const uint16_t code = Word(entry.record, 3 + p);
+            const uint16_t code = view.Code(uint32_t(p));
             const bool isFloat = (entry.floatFlags >> p) & 1;
             const std::string codeName = kind == Kind::Expression ? ExpParamCodeName(code, isFloat)
                                                                   : ParamCodeName(code, isFloat);
-            const uint16_t paramId = Word(entry.record, 3 + parameters + p);
+            const uint16_t paramId = view.ParameterId(uint32_t(p));
             std::string text = "         %" + std::to_string(p) + "  " + Pad(codeName, 18) +
                                ParamTitle(kind, session, entry.id, p);
             if (paramId != 0) text += "  (parameter ID " + std::to_string(paramId) + ")";
@@ -236,23 +215,27 @@ std::string Identifier(uint32_t value) {
 } // namespace
 
 std::string ParamCodeName(uint16_t code, bool isFloat) {
-    if (code == 22 && isFloat) return Named("Float", code);
-    if (code >= 1000)
-        return "Custom " + std::to_string(code - 1000) + " (" + std::to_string(code) + ")";
-    for (const CodeName& entry : kParamCodes)
-        if (entry.code == code) return Named(entry.name, code);
-    return Named("unknown", code);
+    if (Host::IsCustomCode(Host::EntryKind::Action, code))
+        return "Custom " + std::to_string(code - Host::ParamCode::CustomBase) + " (" +
+               std::to_string(code) + ")";
+    const char* name = Host::CodeName(Host::EntryKind::Action, code, isFloat);
+    return Named(name ? name : "unknown", code);
 }
 
 std::string ExpParamCodeName(uint16_t code, bool isFloat) {
-    if (code == 1) return Named(isFloat ? "Float" : "Integer", code);
-    if (code == 3) return Named("Text", code);
-    return Named("unknown", code);
+    const char* name = Host::CodeName(Host::EntryKind::Expression, code, isFloat);
+    return Named(name ? name : "unknown", code);
 }
 
 std::string ReturnTypeName(uint16_t code) {
-    static const char* const kNames[] = {"Integer", "Text", "Float"};
-    return Named(code < 3 ? kNames[code] : "unknown", code);
+    const Host::ValueKind kind = Host::ResultOf(Host::EntryKind::Expression, code);
+    const bool known = code == Host::ReturnCode::Integer || code == Host::ReturnCode::Text ||
+                       code == Host::ReturnCode::Float;
+    return Named(!known                           ? "unknown"
+                 : kind == Host::ValueKind::Text  ? "Text"
+                 : kind == Host::ValueKind::Float ? "Float"
+                                                  : "Integer",
+                 code);
 }
 
 int Describe(Session& session) {

@@ -4,6 +4,7 @@
 // evaluated; with one, its calls are made in order with their values (run_script.h).
 // Each answer is printed with the result flags the module set; a message box the module
 // shows is printed under the call that caused it.
+#include "host/entry_records.h"
 #include "simhost/host_clock.h"
 #include "simhost/run_host.h"
 #include "tools/mfxhost/boxes.h"
@@ -55,33 +56,39 @@ void PrintBoxes() {
     }
 }
 
-uint16_t Word(const void* record, int index) {
-    uint16_t value;
-    std::memcpy(&value, static_cast<const uint8_t*>(record) + 2 * index, 2);
-    return value;
+// How the host hands out each of an action's or condition's parameters: all of the
+// record's, whatever the definition passes its function.
+Host::EntryPlan EventPlan(const void* record) {
+    return Host::PlanEntry(Host::EntryKind::Action, Host::RecordView(record));
+}
+
+bool IsText(Host::ParameterRead read) {
+    return read == Host::ParameterRead::Text || read == Host::ParameterRead::StringComparison;
 }
 
 // A parameter of each kind the action asks for, and how it reads.
 std::vector<SimParam> SampleParameters(const void* record, std::string& shown) {
     std::vector<SimParam> params;
     if (!record) return params;
-    const uint16_t floatFlags = Word(record, -1);
-    const uint16_t count = Word(record, 2);
-    for (uint16_t p = 0; p < count && p < 16; ++p) {
-        const uint16_t code = Word(record, 3 + p);
+    const Host::RecordView view(record);
+    const Host::EntryPlan plan = EventPlan(record);
+    for (uint32_t p = 0; p < plan.count; ++p) {
+        const uint16_t code = view.Code(p);
+        const Host::ParameterRead read = plan.reads[p];
         if (!shown.empty()) shown += ", ";
-        if (code == 40 || code == 45 || code == 46) {
+        if (IsText(read)) {
             params.push_back(SimParam::Text(u"sample", code));
             shown += "\"sample\"";
-        } else if (code == 22 && ((floatFlags >> p) & 1)) {
+        } else if (read == Host::ParameterRead::Float) {
             params.push_back(SimParam::Float(1.5f));
             shown += "1.5";
-        } else if (code == 1) {
+        } else if (read == Host::ParameterRead::Object) {
             params.push_back(SimParam::Object(0));
             shown += "object 0";
         } else {
-            params.push_back(SimParam::Integer(code == 2 ? 1000 : 1, code));
-            shown += code == 2 ? "1000" : "1";
+            const bool time = read == Host::ParameterRead::Time;
+            params.push_back(SimParam::Integer(time ? 1000 : 1, code));
+            shown += time ? "1000" : "1";
         }
     }
     return params;
@@ -157,10 +164,6 @@ bool ParseFloat(const std::string& text, float& value) {
     return !*end && errno == 0;
 }
 
-bool IsTextCode(uint16_t code) {
-    return code == 40 || code == 45 || code == 46;
-}
-
 std::string Shown(const ScriptValue& value) {
     return value.quoted ? "\"" + value.text + "\"" : value.text;
 }
@@ -168,22 +171,24 @@ std::string Shown(const ScriptValue& value) {
 // One script line's parameters as the host would pass them; false with a reason.
 bool EventParameters(const void* record, const ScriptLine& line, std::vector<SimParam>& params,
                      std::string& error) {
-    const uint16_t floatFlags = Word(record, -1);
-    const uint16_t count = Word(record, 2);
+    const Host::RecordView view(record);
+    const Host::EntryPlan plan = EventPlan(record);
+    const uint16_t count = view.Count();
     if (line.values.size() != count) {
         error = line.verb + " " + std::to_string(line.id) + " takes " + std::to_string(count) +
                 (count == 1 ? " parameter, " : " parameters, ") +
                 std::to_string(line.values.size()) + " given";
         return false;
     }
-    for (uint16_t p = 0; p < count; ++p) {
-        const uint16_t code = Word(record, 3 + p);
+    for (uint16_t p = 0; p < plan.count; ++p) {
+        const uint16_t code = view.Code(p);
+        const Host::ParameterRead read = plan.reads[p];
         const ScriptValue& value = line.values[p];
         int32_t number = 0;
         float real = 0;
-        if (IsTextCode(code)) {
+        if (IsText(read)) {
             params.push_back(SimParam::Text(Utf16(value.text), code));
-        } else if (code == 22 && ((floatFlags >> p) & 1)) {
+        } else if (read == Host::ParameterRead::Float) {
             if (value.quoted || !ParseFloat(value.text, real)) {
                 error = "parameter " + std::to_string(p + 1) + " is a float, not " + Shown(value);
                 return false;
@@ -195,9 +200,10 @@ bool EventParameters(const void* record, const ScriptLine& line, std::vector<Sim
                         ParamCodeName(code, false) + "), not " + Shown(value);
                 return false;
             }
-            params.push_back(code == 1    ? SimParam::Object(int16_t(number))
-                             : code == 29 ? SimParam::Direction(uint32_t(number))
-                                          : SimParam::Integer(number, code));
+            params.push_back(read == Host::ParameterRead::Object ? SimParam::Object(int16_t(number))
+                             : read == Host::ParameterRead::NewDirection
+                                 ? SimParam::Direction(uint32_t(number))
+                                 : SimParam::Integer(number, code));
         }
     }
     return true;
@@ -205,22 +211,23 @@ bool EventParameters(const void* record, const ScriptLine& line, std::vector<Sim
 
 bool ExpressionParameters(const void* record, const ScriptLine& line,
                           std::vector<SimExpParam>& params, std::string& error) {
-    const uint16_t floatFlags = Word(record, -1);
-    const uint16_t count = Word(record, 2);
+    const Host::RecordView view(record);
+    const Host::EntryPlan plan = Host::PlanEntry(Host::EntryKind::Expression, view);
+    const uint16_t count = view.Count();
     if (line.values.size() != count) {
         error = "expression " + std::to_string(line.id) + " takes " + std::to_string(count) +
                 (count == 1 ? " parameter, " : " parameters, ") +
                 std::to_string(line.values.size()) + " given";
         return false;
     }
-    for (uint16_t p = 0; p < count; ++p) {
-        const uint16_t code = Word(record, 3 + p);
+    for (uint16_t p = 0; p < plan.count; ++p) {
+        const Host::ParameterRead read = plan.reads[p];
         const ScriptValue& value = line.values[p];
         int32_t number = 0;
         float real = 0;
-        if (code == 3) {
+        if (read == Host::ParameterRead::Text) {
             params.push_back(SimExpParam::Text(Utf16(value.text)));
-        } else if ((floatFlags >> p) & 1) {
+        } else if (read == Host::ParameterRead::Float) {
             if (value.quoted || !ParseFloat(value.text, real)) {
                 error = "parameter " + std::to_string(p + 1) + " is a float, not " + Shown(value);
                 return false;
@@ -468,7 +475,7 @@ int RunSession(Session& session) {
         const int32_t result = run.CallExpression(info, rd, id);
         Out("  " + PadLeft(std::to_string(id), 3) + "  " +
             Pad(Title(m.GetExpressionTitle, session, id), 28) + "  " +
-            Pad(record ? ReturnTypeName(Word(record, 1)) : "(no record)", 12) + "  " +
+            Pad(record ? ReturnTypeName(Host::RecordView(record).Flags()) : "(no record)", 12) + "  " +
             Pad(ResultText(result, rd->ResultFlags), 20) + "  " + FlagsText(rd->ResultFlags) +
             "\n");
         PrintBoxes();

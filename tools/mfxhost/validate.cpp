@@ -5,6 +5,7 @@
 // converts it, calls every action, condition and expression through the host's tables and
 // reads the debugger. One line per check; exit 1 when any fails. A crash is caught and
 // reported as the failure of the check that was running.
+#include "host/entry_records.h"
 #include "host/surfaces.h"
 #include "simhost/run_host.h"
 #include "simhost/sim_property_sheet.h"
@@ -127,12 +128,6 @@ void CatchFaults() {
         std::signal(signal, &OnSignal);
 }
 #endif
-
-uint16_t Word(const void* record, int index) {
-    uint16_t value;
-    std::memcpy(&value, static_cast<const uint8_t*>(record) + 2 * index, 2);
-    return value;
-}
 
 // A buffer of the host's with a canary after length units.
 struct Buffer {
@@ -337,7 +332,7 @@ void CheckRecords(Session& session, const Kind& kind) {
             problem = entry + " has no record";
             break;
         }
-        const int parameters = Word(info, 2);
+        const int parameters = Host::RecordView(info).Count();
         if (parameters > 16) {
             problem = entry + " has " + std::to_string(parameters) + " parameters";
             break;
@@ -717,8 +712,8 @@ void CheckDamagedEditData(Session& session, const std::string& saved) {
 // The run time
 // ---------------------------------------------------------------------------------
 
-bool IsTextCode(uint16_t code) {
-    return code == 40 || code == 45 || code == 46;
+bool IsText(Host::ParameterRead read) {
+    return read == Host::ParameterRead::Text || read == Host::ParameterRead::StringComparison;
 }
 
 // The parameter sets each entry is called with: ordinary values, edges, and what no
@@ -731,26 +726,29 @@ const char* const kSetNames[kSets] = {"(\"sample\", 1, 1.5)", "(\"\", 0, 0)",
 
 std::vector<SimParam> EventSet(const void* record, int set, const std::u16string& longText) {
     std::vector<SimParam> params;
-    const uint16_t floatFlags = Word(record, -1);
-    const uint16_t count = Word(record, 2);
-    for (uint16_t p = 0; p < count && p < 16; ++p) {
-        const uint16_t code = Word(record, 3 + p);
-        if (IsTextCode(code)) {
+    const Host::RecordView view(record);
+    // Every parameter of the record, as the host hands them out.
+    const Host::EntryPlan plan = Host::PlanEntry(Host::EntryKind::Action, view);
+    for (uint32_t p = 0; p < plan.count; ++p) {
+        const uint16_t code = view.Code(p);
+        const Host::ParameterRead read = plan.reads[p];
+        if (IsText(read)) {
             params.push_back(set == 0   ? SimParam::Text(u"sample", code)
                              : set == 1 ? SimParam::Text(u"", code)
                              : set == 2 ? SimParam::NullText(code)
                                         : SimParam::Text(longText, code));
-        } else if (code == 22 && ((floatFlags >> p) & 1)) {
+        } else if (read == Host::ParameterRead::Float) {
             const float values[kSets] = {1.5f, 0.0f, -1e30f,
                                          std::numeric_limits<float>::quiet_NaN()};
             params.push_back(SimParam::Float(values[set]));
-        } else if (code == 1) {
+        } else if (read == Host::ParameterRead::Object) {
             params.push_back(SimParam::Object(0));
-        } else if (code == 29) {
+        } else if (read == Host::ParameterRead::NewDirection) {
             const uint32_t masks[kSets] = {1, 0, 0xFFFFFFFFu, 0x80000000u};
             params.push_back(SimParam::Direction(masks[set]));
         } else {
-            const int32_t values[kSets] = {code == 2 ? 1000 : 1, 0, INT_MIN, INT_MAX};
+            const int32_t values[kSets] = {read == Host::ParameterRead::Time ? 1000 : 1, 0,
+                                           INT_MIN, INT_MAX};
             params.push_back(SimParam::Integer(values[set], code));
         }
     }
@@ -760,16 +758,16 @@ std::vector<SimParam> EventSet(const void* record, int set, const std::u16string
 std::vector<SimExpParam> ExpressionSet(const void* record, int set,
                                        const std::u16string& longText) {
     std::vector<SimExpParam> params;
-    const uint16_t floatFlags = Word(record, -1);
-    const uint16_t count = Word(record, 2);
-    for (uint16_t p = 0; p < count && p < 16; ++p) {
-        const uint16_t code = Word(record, 3 + p);
-        if (code == 3) {
+    const Host::EntryPlan plan =
+        Host::PlanEntry(Host::EntryKind::Expression, Host::RecordView(record));
+    for (uint32_t p = 0; p < plan.count; ++p) {
+        const Host::ParameterRead read = plan.reads[p];
+        if (read == Host::ParameterRead::Text) {
             params.push_back(set == 0   ? SimExpParam::Text(u"sample")
                              : set == 1 ? SimExpParam::Text(u"")
                              : set == 2 ? SimExpParam::NullText()
                                         : SimExpParam::Text(longText));
-        } else if ((floatFlags >> p) & 1) {
+        } else if (read == Host::ParameterRead::Float) {
             const float values[kSets] = {1.5f, 0.0f, -1e30f,
                                          std::numeric_limits<float>::quiet_NaN()};
             params.push_back(SimExpParam::Float(values[set]));
@@ -783,15 +781,16 @@ std::vector<SimExpParam> ExpressionSet(const void* record, int set,
 
 // What an expression's answer must look like for its return type.
 std::string ResultProblem(SimRun& run, const void* record, int32_t result, uint16_t flags) {
-    const uint16_t returns = Word(record, 1);
+    const Host::ValueKind returns =
+        Host::ResultOf(Host::EntryKind::Expression, Host::RecordView(record).Flags());
     const bool text = (flags & Host::kResultText) != 0;
     const bool real = (flags & Host::kResultFloat) != 0;
-    if (returns == 1) {
+    if (returns == Host::ValueKind::Text) {
         if (!text) return "returns a text but its result flags say " + Hex(flags, 4);
         const void* pointer = reinterpret_cast<const void*>(static_cast<intptr_t>(result));
         if (!pointer) return "returned a null text";
         if (!run.OwnsString(pointer)) return "returned a text not in the host's string space";
-    } else if (returns == 2) {
+    } else if (returns == Host::ValueKind::Float) {
         if (!real) return "returns a float but its result flags say " + Hex(flags, 4);
     } else if (text || real) {
         return "returns an integer but its result flags say " + Hex(flags, 4);

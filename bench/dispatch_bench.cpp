@@ -19,6 +19,7 @@
 #include "extensions/quillmoth/extension.h"
 #include "framework/base/module_state.h"
 #include "framework/definition/sdk.h"
+#include "framework/runtime/link.h"
 #include "platform/sim/sim_control.h"
 #include "read_file.h"
 #include "simhost/module_exports.h"
@@ -31,6 +32,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------------------------
 // Counting allocator
@@ -107,13 +109,23 @@ volatile int32_t sink = 0;
 
 class BenchExtension : public Extension {
   public:
-    explicit BenchExtension(Host::RunData* rd) : Extension(rd, nullptr, nullptr) {
-        LinkAction(kReadAction, &BenchExtension::ThreeIntegers);
-    }
+    explicit BenchExtension(Host::RunData* rd) : Extension(rd, nullptr, nullptr) {}
     __attribute__((noinline)) void ThreeIntegers(int32_t a, int32_t b, int32_t c) {
         sink = a + b + c;
     }
 };
+
+// The bench action's facts, as the entry header of a definition with it would give them.
+constexpr Tarn::EntryFacts kThreeIntegersFacts =
+    Tarn::FactsOf(Tarn::LinkKind::Action, {"Integer", "Integer", "Integer"}, "", -1);
+
+// The clipboard's links and the bench action's, made as CreateRunObject makes them.
+bool LinkBench() {
+    std::vector<Tarn::EntryLink> links(Extension::Links.begin(), Extension::Links.end());
+    links.push_back(Tarn::Calls::LinkOf<Tarn::LinkKind::Action, &BenchExtension::ThreeIntegers,
+                                        &kThreeIntegersFacts>(kReadAction));
+    return Tarn::LinkExtension(links.data(), links.size()) == 0;
+}
 
 // The shipped definition with one more action of three integer parameters.
 bool BenchDefinition(std::string& definition) {
@@ -380,16 +392,16 @@ int Report() {
         return rows[i].measured.table.nsPerCall / rows[i].measured.floor.nsPerCall;
     };
     const double integer = ratio(0);
-    const double text = rows[1].measured.table.nsPerCall / rows[1].measured.direct.nsPerCall;
+    const double text = ratio(1);
     double worst = 0;
     for (int i : {2, 3, 4, 5})
         worst = std::max(worst, ratio(i));
-    std::printf("\n  goal: integer expression, table / floor <= 1.3x: %s (%.2fx)\n",
-                integer <= 1.3 ? "met" : "NOT met", integer);
-    std::printf("  goal: actions and the condition, table / floor <= 2.0x each: %s (worst %.2fx)\n",
-                worst <= 2.0 ? "met" : "NOT met", worst);
-    std::printf("  goal: text expression, table / direct <= 1.1x: %s (%.2fx)\n",
+    std::printf("\n  goal: integer expression, table / floor <= 1.2x: %s (%.2fx)\n",
+                integer <= 1.2 ? "met" : "NOT met", integer);
+    std::printf("  goal: text expression, table / floor <= 1.1x: %s (%.2fx)\n",
                 text <= 1.1 ? "met" : "NOT met", text);
+    std::printf("  goal: actions and the condition, table / floor <= 1.3x each: %s (worst %.2fx)\n",
+                worst <= 1.3 ? "met" : "NOT met", worst);
     std::printf("  goal: no heap allocation on any dispatch path: %s\n",
                 allocationFree ? "met" : "NOT met");
     return 0;
@@ -433,6 +445,10 @@ int main(int argc, char** argv) {
     rd.ObjectFlags = info.ObjectFlags;
 
     // The object as CreateRunObject would make it, with the bench action linked too.
+    if (!LinkBench()) {
+        std::fprintf(stderr, "dispatch_bench: a link was refused\n");
+        return 1;
+    }
     BenchExtension object(&rd);
     extension = &object;
     rd.Extension = static_cast<Tarn::ExtensionBase*>(&object);

@@ -228,8 +228,18 @@ struct EntryPlan {
     uint16_t resultFlags = 0;   // expressions: the run data block's result flag to set
     uint16_t nullTextMask = 0;  // parameters whose null text stops the call
     uint16_t readAnyMask = 0;   // parameters read with the host's type code -1
-    ParameterRead reads[kMaxEntryParameters] = {};
+    // Each parameter's read, four bits each, so that a link table's slot stays small.
+    uint8_t packedReads[kMaxEntryParameters / 2] = {};
+
+    ParameterRead Read(uint32_t i) const {
+        return static_cast<ParameterRead>((packedReads[i / 2] >> (4 * (i % 2))) & 0xF);
+    }
+    void SetRead(uint32_t i, ParameterRead read) {
+        packedReads[i / 2] = static_cast<uint8_t>((packedReads[i / 2] & ~(0xF << (4 * (i % 2)))) |
+                                                  (static_cast<uint8_t>(read) << (4 * (i % 2))));
+    }
 };
+static_assert(sizeof(EntryPlan) == 22, "a plan and its handler fill a link table's slot of 32 bytes");
 
 constexpr uint16_t kResultFloatFlag = 0x4000;
 constexpr uint16_t kResultTextFlag = 0x8000;
@@ -254,7 +264,7 @@ inline EntryPlan PlanEntry(EntryKind kind, RecordView record, int32_t count = -1
     for (uint32_t i = 0; i < plan.count; ++i) {
         const ParameterRead read = ReadOf(kind, record.Code(i), record.IsFloat(i));
         const uint16_t bit = static_cast<uint16_t>(1u << i);
-        plan.reads[i] = read;
+        plan.SetRead(i, read);
         switch (read) {
         case ParameterRead::Comparison:
             plan.wideResult = true;

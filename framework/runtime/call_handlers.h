@@ -18,13 +18,17 @@
 namespace Tarn {
 
 // The general paths (entries.cpp): unlinked slots and plans no handler covers.
-int32_t KESTRUNE_CALL_HANDLER GeneralAction(ExtensionBase* extension, const LinkedFunction* link,
-                                            Host::RunData* rd, int32_t value1, int32_t value2);
-int32_t KESTRUNE_CALL_HANDLER GeneralCondition(ExtensionBase* extension, const LinkedFunction* link,
-                                               Host::RunData* rd, int32_t value1, int32_t value2);
-int32_t KESTRUNE_CALL_HANDLER GeneralExpression(ExtensionBase* extension,
-                                                const LinkedFunction* link, Host::RunData* rd,
-                                                int32_t value);
+int32_t KESTRUNE_CALL_HANDLER GeneralAction(Host::RunData* rd, const LinkedFunction* link,
+                                            Host::RunData*, int32_t value1, int32_t value2);
+int32_t KESTRUNE_CALL_HANDLER GeneralCondition(Host::RunData* rd, const LinkedFunction* link,
+                                               Host::RunData*, int32_t value1, int32_t value2);
+int32_t KESTRUNE_CALL_HANDLER GeneralExpression(Host::RunData* rd, const LinkedFunction* link,
+                                                Host::RunData*, int32_t value);
+
+// The object of a call a handler was given: the entry found it in the run data block.
+inline ExtensionBase& CalledObject(Host::RunData* rd) {
+    return *static_cast<ExtensionBase*>(rd->Extension);
+}
 
 // The call's values and parameter position, kept in RunContext for the extension to see.
 inline void BeginCall(ExtensionBase& extension, Host::RunData* rd, int32_t value1, int32_t value2) {
@@ -83,19 +87,64 @@ template <auto Function> int32_t Invoke(ExtensionBase& extension, const int32_t*
                                 std::make_index_sequence<Traits<Function>::arity>());
 }
 
+// What the built definition says of parameter I of an entry, when its facts are known
+// (Facts not null): how it is read, whether a null text stops the call, whether it is read
+// with the type code -1. Without facts the slot's plan says it, at each call.
+template <LinkKind Kind, const EntryFacts* Facts, size_t I>
+constexpr Host::ParameterRead kBuiltRead =
+    Host::ReadOf(Kind, Facts->codes[I], ((Facts->floatFlags >> I) & 1) != 0);
+
+template <LinkKind Kind, const EntryFacts* Facts, size_t I>
+inline bool NullTextStops(const LinkedFunction& link) {
+    if constexpr (Facts != nullptr) {
+        constexpr Host::ParameterRead read = kBuiltRead<Kind, Facts, I>;
+        return read == Host::ParameterRead::Text || read == Host::ParameterRead::StringComparison;
+    } else {
+        return (link.plan.nullTextMask >> I) & 1;
+    }
+}
+
+template <LinkKind Kind, const EntryFacts* Facts, size_t I>
+inline int32_t IntegerTypeCode(const LinkedFunction& link) {
+    if constexpr (Facts != nullptr) {
+        constexpr Host::ParameterRead read = kBuiltRead<Kind, Facts, I>;
+        return read == Host::ParameterRead::Integer || read == Host::ParameterRead::Time ||
+                       read == Host::ParameterRead::Comparison ||
+                       read == Host::ParameterRead::NewDirection
+                   ? Host::kReadInteger
+                   : Host::kReadAny;
+    } else {
+        return (link.plan.readAnyMask >> I) & 1 ? Host::kReadAny : Host::kReadInteger;
+    }
+}
+
+template <LinkKind Kind, const EntryFacts* Facts, size_t... I>
+constexpr bool BuiltWideResult(std::index_sequence<I...>) {
+    return ((kBuiltRead<Kind, Facts, I> == Host::ParameterRead::Comparison ||
+             kBuiltRead<Kind, Facts, I> == Host::ParameterRead::StringComparison) ||
+            ... || false);
+}
+
 // An action gives 0; a condition its low 8 bits unless a comparison was read.
-template <LinkKind Kind> inline int32_t Finish(const LinkedFunction& link, int32_t result) {
+template <LinkKind Kind, const EntryFacts* Facts, size_t Arity>
+inline int32_t Finish(const LinkedFunction& link, int32_t result) {
     if constexpr (Kind == LinkKind::Action) {
         (void)link;
         (void)result;
         return 0;
+    } else if constexpr (Facts != nullptr) {
+        (void)link;
+        if constexpr (BuiltWideResult<Kind, Facts>(std::make_index_sequence<Arity>()))
+            return result;
+        else
+            return result & 0xFF;
     } else {
         return link.plan.wideResult ? result : (result & 0xFF);
     }
 }
 
 // Parameter I from the host. False (and the index kept) for a text that may not be null.
-template <auto Function, size_t I>
+template <LinkKind Kind, auto Function, const EntryFacts* Facts, size_t I>
 inline bool ReadParameter(int32_t* values, int32_t& failed, Host::RunData* rd,
                           Host::GetParameterFunction get, const LinkedFunction& link) {
     constexpr ValueKind kind = kParameterKind<Function, I>;
@@ -103,24 +152,23 @@ inline bool ReadParameter(int32_t* values, int32_t& failed, Host::RunData* rd,
         values[I] = get(rd, Host::kReadFloat, 0);
     } else if constexpr (kind == ValueKind::Text) {
         values[I] = get(rd, Host::kReadAny, 0);
-        if (values[I] == 0 && ((link.plan.nullTextMask >> I) & 1)) {
+        if (values[I] == 0 && NullTextStops<Kind, Facts, I>(link)) {
             failed = static_cast<int32_t>(I);
             return false;
         }
     } else {
-        values[I] =
-            get(rd, (link.plan.readAnyMask >> I) & 1 ? Host::kReadAny : Host::kReadInteger, 0);
+        values[I] = get(rd, IntegerTypeCode<Kind, Facts, I>(link), 0);
     }
     return true;
 }
 
 // Parameter I from the two values the host passed with the call.
-template <auto Function, size_t I>
+template <LinkKind Kind, auto Function, const EntryFacts* Facts, size_t I>
 inline bool DirectParameter(int32_t* values, int32_t& failed, int32_t value1, int32_t value2,
                             const LinkedFunction& link) {
     values[I] = I == 0 ? value1 : value2;
     if constexpr (kParameterKind<Function, I> == ValueKind::Text) {
-        if (values[I] == 0 && ((link.plan.nullTextMask >> I) & 1)) {
+        if (values[I] == 0 && NullTextStops<Kind, Facts, I>(link)) {
             failed = static_cast<int32_t>(I);
             return false;
         }
@@ -128,7 +176,7 @@ inline bool DirectParameter(int32_t* values, int32_t& failed, int32_t value1, in
     return true;
 }
 
-template <LinkKind Kind, auto Function, size_t... I>
+template <LinkKind Kind, auto Function, const EntryFacts* Facts, size_t... I>
 inline int32_t ReadCall(Host::RunData* rd, ExtensionBase& extension, const LinkedFunction& link,
                         int32_t value1, int32_t value2, std::index_sequence<I...> sequence) {
     BeginCall(extension, rd, value1, value2);
@@ -138,24 +186,24 @@ inline int32_t ReadCall(Host::RunData* rd, ExtensionBase& extension, const Linke
         const Host::GetParameterFunction get = ParameterFunction(rd);
         int32_t failed = -1;
         // In parameter order (the host hands them out in sequence), stopping at a null text.
-        if (!(ReadParameter<Function, I>(values, failed, rd, get, link) && ...))
+        if (!(ReadParameter<Kind, Function, Facts, I>(values, failed, rd, get, link) && ...))
             return ReportNullText(Kind, rd->CalledId, failed);
         rd->EventParamPosition = extension.Runtime.SavedParamPosition;
     }
-    return Finish<Kind>(link, CallMember<Function>(extension, values, sequence));
+    return Finish<Kind, Facts, sizeof...(I)>(link, CallMember<Function>(extension, values, sequence));
 }
 
-template <LinkKind Kind, auto Function, size_t... I>
+template <LinkKind Kind, auto Function, const EntryFacts* Facts, size_t... I>
 inline int32_t DirectCall(Host::RunData* rd, ExtensionBase& extension, const LinkedFunction& link,
                           int32_t value1, int32_t value2, std::index_sequence<I...> sequence) {
     BeginCall(extension, rd, value1, value2);
     int32_t values[sizeof...(I) + 1];
     values[sizeof...(I)] = 0; // a function without parameters still gets an array
     int32_t failed = -1;
-    if (!(DirectParameter<Function, I>(values, failed, value1, value2, link) && ...))
+    if (!(DirectParameter<Kind, Function, Facts, I>(values, failed, value1, value2, link) && ...))
         return ReportNullText(Kind, rd->CalledId, failed);
     rd->EventParamPosition = extension.Runtime.SavedParamPosition;
-    return Finish<Kind>(link, CallMember<Function>(extension, values, sequence));
+    return Finish<Kind, Facts, sizeof...(I)>(link, CallMember<Function>(extension, values, sequence));
 }
 
 template <auto Function> constexpr uint16_t ReturnCodeOf() {
@@ -205,30 +253,32 @@ inline int32_t ExpressionCall(Host::RunData* rd, ExtensionBase& extension,
     return result;
 }
 
-template <LinkKind Kind, auto Function>
-int32_t KESTRUNE_CALL_HANDLER Read(ExtensionBase* extension, const LinkedFunction* link,
-                                   Host::RunData* rd, int32_t value1, int32_t value2) {
-    return ReadCall<Kind, Function>(rd, *extension, *link, value1, value2,
+template <LinkKind Kind, auto Function, const EntryFacts* Facts>
+int32_t KESTRUNE_CALL_HANDLER Read(Host::RunData* rd, const LinkedFunction* link, Host::RunData*,
+                                   int32_t value1, int32_t value2) {
+    return ReadCall<Kind, Function, Facts>(rd, CalledObject(rd), *link, value1, value2,
                                     std::make_index_sequence<Traits<Function>::arity>());
 }
 
-template <LinkKind Kind, auto Function>
-int32_t KESTRUNE_CALL_HANDLER Direct(ExtensionBase* extension, const LinkedFunction* link,
-                                     Host::RunData* rd, int32_t value1, int32_t value2) {
-    return DirectCall<Kind, Function>(rd, *extension, *link, value1, value2,
+template <LinkKind Kind, auto Function, const EntryFacts* Facts>
+int32_t KESTRUNE_CALL_HANDLER Direct(Host::RunData* rd, const LinkedFunction* link,
+                                     Host::RunData*, int32_t value1, int32_t value2) {
+    return DirectCall<Kind, Function, Facts>(rd, CalledObject(rd), *link, value1, value2,
                                       std::make_index_sequence<Traits<Function>::arity>());
 }
 
 template <auto Function>
-int32_t KESTRUNE_CALL_HANDLER Expression(ExtensionBase* extension, const LinkedFunction*,
-                                         Host::RunData* rd, int32_t) {
-    return ExpressionCall<Function>(rd, *extension,
+int32_t KESTRUNE_CALL_HANDLER Expression(Host::RunData* rd, const LinkedFunction*, Host::RunData*,
+                                         int32_t) {
+    return ExpressionCall<Function>(rd, CalledObject(rd),
                                     std::make_index_sequence<Traits<Function>::arity>());
 }
 
-// The link of Function for slot id of the kind, with the handlers its shape can have.
-template <LinkKind Kind, auto Function>
-constexpr EntryLink LinkOf(int32_t id, const EntryFacts* facts) {
+// The link of Function for slot id of the kind, with the handlers its shape can have: made
+// for the built definition's facts (when there are some), and for any loaded one, by the
+// slot's plan.
+template <LinkKind Kind, auto Function, const EntryFacts* Facts>
+constexpr EntryLink LinkOf(int32_t id) {
     using Member = decltype(Function);
     static_assert(std::is_base_of<ExtensionBase, typename Traits<Function>::Class>::value,
                   "link member functions of the extension");
@@ -238,13 +288,16 @@ constexpr EntryLink LinkOf(int32_t id, const EntryFacts* facts) {
     link.id = id;
     link.invoke = &Invoke<Function>;
     link.signature = Links::SignatureOf<Member>();
-    link.facts = facts;
+    link.facts = Facts;
     if constexpr (Kind == LinkKind::Expression) {
         link.expression = &Expression<Function>;
     } else {
-        link.read = &Read<Kind, Function>;
-        if constexpr (arity <= 2 && !AnyFloat<Function>(std::make_index_sequence<arity>()))
-            link.direct = &Direct<Kind, Function>;
+        link.read = &Read<Kind, Function, nullptr>;
+        link.builtRead = &Read<Kind, Function, Facts>;
+        if constexpr (arity <= 2 && !AnyFloat<Function>(std::make_index_sequence<arity>())) {
+            link.direct = &Direct<Kind, Function, nullptr>;
+            link.builtDirect = &Direct<Kind, Function, Facts>;
+        }
     }
     return link;
 }

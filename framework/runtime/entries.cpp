@@ -52,7 +52,7 @@ __attribute__((noinline)) int32_t ExpressionWithParameters(Host::RunData* rd,
     // Filled up to count, and the function takes exactly count (checked when linked).
     int32_t values[kMaxLinkedParameters];
     for (int32_t i = 0; i < plan.count; ++i) {
-        switch (plan.reads[i]) {
+        switch (plan.Read(i)) {
         case Host::ParameterRead::Integer:
             values[i] = HostExpressionParameter(rd, Host::kReadExpInteger, i);
             break;
@@ -90,7 +90,7 @@ int32_t ReadAndCall(const LinkedFunction& function, int32_t id, ExtensionBase& e
     // Filled up to count, and the function takes exactly count (checked when linked).
     int32_t values[kMaxLinkedParameters];
     for (int32_t i = 0; i < plan.count; ++i) {
-        switch (plan.reads[i]) {
+        switch (plan.Read(i)) {
         case Host::ParameterRead::Object:
             values[i] = reader.ReadObject(i);
             break;
@@ -142,7 +142,7 @@ __attribute__((noinline)) int32_t KESTRUNE_STDCALL ActionOffTable(Host::RunData*
         extension->UnlinkedAction(id);
         return 0;
     }
-    return GeneralAction(extension, &ActionLinks[id], rd, value1, value2);
+    return GeneralAction(rd, &ActionLinks[id], rd, value1, value2);
 }
 
 __attribute__((noinline)) int32_t KESTRUNE_STDCALL ConditionOffTable(Host::RunData* rd,
@@ -158,7 +158,7 @@ __attribute__((noinline)) int32_t KESTRUNE_STDCALL ConditionOffTable(Host::RunDa
                            id, Kestrune::ExtensionName);
         return extension->UnlinkedCondition(id) ? 1 : 0;
     }
-    return GeneralCondition(extension, &ConditionLinks[id], rd, value1, value2);
+    return GeneralCondition(rd, &ConditionLinks[id], rd, value1, value2);
 }
 
 // Expressions the table does not answer, or on the general path.
@@ -175,21 +175,16 @@ __attribute__((noinline)) int32_t ExpressionGeneral(Host::RunData* rd, Extension
     return EmptyExpressionResult(rd, ReturnType(*sdk, id));
 }
 
-__attribute__((noinline)) int32_t KESTRUNE_STDCALL ExpressionOffTable(Host::RunData* rd, int32_t) {
+// The host's second argument is ignored, so the entry passes it on to no one.
+__attribute__((noinline)) int32_t ExpressionOffTable(Host::RunData* rd) {
     return ExpressionGeneral(rd, ExtensionOf(rd));
-}
-
-// The object of a call from the host, when its flags are the declared ones.
-inline ExtensionBase* DeclaredExtension(const Host::RunData* rd) {
-    if (rd && rd->ObjectFlags == kDeclaredObjectFlags)
-        return static_cast<ExtensionBase*>(rd->Extension);
-    return nullptr;
 }
 
 } // namespace
 
-int32_t KESTRUNE_CALL_HANDLER GeneralAction(ExtensionBase* extension, const LinkedFunction* link,
-                                            Host::RunData* rd, int32_t value1, int32_t value2) {
+int32_t KESTRUNE_CALL_HANDLER GeneralAction(Host::RunData* rd, const LinkedFunction* link,
+                                            Host::RunData*, int32_t value1, int32_t value2) {
+    ExtensionBase* extension = ExtensionOf(rd);
     BeginCall(*extension, rd, value1, value2);
     const int32_t id = rd->CalledId;
     if (!link->invoke) {
@@ -203,8 +198,9 @@ int32_t KESTRUNE_CALL_HANDLER GeneralAction(ExtensionBase* extension, const Link
     return 0;
 }
 
-int32_t KESTRUNE_CALL_HANDLER GeneralCondition(ExtensionBase* extension, const LinkedFunction* link,
-                                               Host::RunData* rd, int32_t value1, int32_t value2) {
+int32_t KESTRUNE_CALL_HANDLER GeneralCondition(Host::RunData* rd, const LinkedFunction* link,
+                                               Host::RunData*, int32_t value1, int32_t value2) {
+    ExtensionBase* extension = ExtensionOf(rd);
     BeginCall(*extension, rd, value1, value2);
     const int32_t id = rd->CalledId;
     if (!link->invoke) {
@@ -219,48 +215,45 @@ int32_t KESTRUNE_CALL_HANDLER GeneralCondition(ExtensionBase* extension, const L
     return WithReader(*link, id, *extension, rd, LinkKind::Condition, value1, value2);
 }
 
-int32_t KESTRUNE_CALL_HANDLER GeneralExpression(ExtensionBase* extension, const LinkedFunction*,
-                                                Host::RunData* rd, int32_t) {
-    return ExpressionGeneral(rd, extension);
+int32_t KESTRUNE_CALL_HANDLER GeneralExpression(Host::RunData* rd, const LinkedFunction*,
+                                                Host::RunData*, int32_t) {
+    return ExpressionGeneral(rd, ExtensionOf(rd));
 }
 
 // The entries: the object from its slot, the ID against the table, then a jump to the
 // slot's handler with the host's arguments as they are. Anything else takes the whole
 // general path, also with the arguments as they are.
 int32_t KESTRUNE_STDCALL ActionEntry(Host::RunData* rd, int32_t value1, int32_t value2) {
-    ExtensionBase* extension = DeclaredExtension(rd);
-    if (extension) {
+    if (__builtin_expect(rd && rd->ObjectFlags == kDeclaredObjectFlags, 1)) {
         const uint32_t id = static_cast<uint32_t>(rd->CalledId);
-        if (id < ActionLinks.count) {
+        if (__builtin_expect(rd->Extension && id < ActionLinks.count, 1)) {
             const LinkedFunction& link = ActionLinks.slots[id];
-            return link.handler(extension, &link, rd, value1, value2); // 0: an action's handler
+            return link.handler(rd, &link, rd, value1, value2); // 0: an action's handler
         }
     }
     return ActionOffTable(rd, value1, value2);
 }
 
 int32_t KESTRUNE_STDCALL ConditionEntry(Host::RunData* rd, int32_t value1, int32_t value2) {
-    ExtensionBase* extension = DeclaredExtension(rd);
-    if (extension) {
+    if (__builtin_expect(rd && rd->ObjectFlags == kDeclaredObjectFlags, 1)) {
         const uint32_t id = static_cast<uint32_t>(rd->CalledId);
-        if (id < ConditionLinks.count) {
+        if (__builtin_expect(rd->Extension && id < ConditionLinks.count, 1)) {
             const LinkedFunction& link = ConditionLinks.slots[id];
-            return link.handler(extension, &link, rd, value1, value2);
+            return link.handler(rd, &link, rd, value1, value2);
         }
     }
     return ConditionOffTable(rd, value1, value2);
 }
 
 int32_t KESTRUNE_STDCALL Expression(Host::RunData* rd, int32_t value) {
-    ExtensionBase* extension = DeclaredExtension(rd);
-    if (extension) {
+    if (__builtin_expect(rd && rd->ObjectFlags == kDeclaredObjectFlags, 1)) {
         const uint32_t id = static_cast<uint32_t>(rd->CalledId);
-        if (id < ExpressionLinks.count) {
+        if (__builtin_expect(rd->Extension && id < ExpressionLinks.count, 1)) {
             const LinkedFunction& link = ExpressionLinks.slots[id];
-            return AsExpressionHandler(link.handler)(extension, &link, rd, value);
+            return AsExpressionHandler(link.handler)(rd, &link, rd, value);
         }
     }
-    return ExpressionOffTable(rd, value);
+    return ExpressionOffTable(rd);
 }
 
 } // namespace Tarn

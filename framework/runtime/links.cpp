@@ -104,8 +104,8 @@ bool SameAsBuilt(const EntryLink& link) {
 }
 
 // The slot of a link that may go in: its plan from the loaded record, and the handler
-// that plan and the function's shape allow.
-void Store(const EntryLink& link) {
+// that plan and the function's shape allow (made for the built facts when they hold).
+void Store(const EntryLink& link, bool asBuilt) {
     const uint16_t* record = RecordOf(link.kind, link.id);
     bool present = false;
     const int64_t autoProps = LoadedAutoProps(link.kind, link.id, present);
@@ -117,8 +117,10 @@ void Store(const EntryLink& link) {
     if (slot.plan.plain) {
         if (link.kind == LinkKind::Expression)
             slot.handler = AsCallHandler(link.expression);
+        else if (slot.plan.directParams && slot.plan.count > 0)
+            slot.handler = asBuilt ? link.builtDirect : link.direct;
         else
-            slot.handler = slot.plan.directParams && slot.plan.count > 0 ? link.direct : link.read;
+            slot.handler = asBuilt ? link.builtRead : link.read;
     }
     if (!slot.handler) slot.handler = UnlinkedHandler(link.kind); // the general path, by plan
 }
@@ -215,14 +217,15 @@ bool CheckLink(const EntryLink& link) {
     return true;
 }
 
-int LinkExtension(const LinkList& links) {
+int LinkExtension(const EntryLink* links, size_t count) {
     // No tables (Initialize failed), or linked already for this load.
     if (!SDKPointer || ActionLinks.linked) return 0;
     ActionLinks.linked = true;
     int refused = 0;
-    for (const EntryLink& link : links) {
-        if (SameAsBuilt(link) || CheckLink(link))
-            Store(link);
+    for (const EntryLink* link = links; link != links + count; ++link) {
+        const bool asBuilt = SameAsBuilt(*link);
+        if (asBuilt || CheckLink(*link))
+            Store(*link, asBuilt);
         else
             ++refused;
     }

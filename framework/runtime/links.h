@@ -28,20 +28,21 @@ using LinkKind = Host::EntryKind;
 using Host::ValueKind;
 
 // The call of one linked function, made for its function and kind. The entry passes its
-// own stack arguments on and jumps to it, so it pops them as the entry must; the object and
-// the slot come in registers. Actions and conditions get the host's two values;
-// expressions one, their handler stored in the same field through AsCallHandler.
+// own stack arguments on and jumps to it, so it pops them as the entry must; the run data
+// block (whose object the entry found) and the slot come in registers as well. Actions and
+// conditions get the host's two values; expressions one, their handler stored in the same
+// field through AsCallHandler.
 #if defined(__GNUC__) && defined(__i386__)
 #define KESTRUNE_CALL_HANDLER __attribute__((stdcall, regparm(2)))
 #else
 #define KESTRUNE_CALL_HANDLER
 #endif
-using CallHandler = int32_t(KESTRUNE_CALL_HANDLER*)(ExtensionBase* extension,
-                                                    const LinkedFunction* link, Host::RunData* rd,
-                                                    int32_t value1, int32_t value2);
-using ExpressionHandler = int32_t(KESTRUNE_CALL_HANDLER*)(ExtensionBase* extension,
+using CallHandler = int32_t(KESTRUNE_CALL_HANDLER*)(Host::RunData* rd, const LinkedFunction* link,
+                                                    Host::RunData* onStack, int32_t value1,
+                                                    int32_t value2);
+using ExpressionHandler = int32_t(KESTRUNE_CALL_HANDLER*)(Host::RunData* rd,
                                                           const LinkedFunction* link,
-                                                          Host::RunData* rd, int32_t value);
+                                                          Host::RunData* onStack, int32_t value);
 // The function called with the values the general path read, converted to its types.
 using Invoker = int32_t (*)(ExtensionBase& extension, const int32_t* values);
 
@@ -60,9 +61,11 @@ struct LinkedFunction {
     CallHandler handler = nullptr;
     Invoker invoke = nullptr; // null: not linked
     Host::EntryPlan plan;
+    uint8_t unused[32 - 2 * sizeof(void*) - sizeof(Host::EntryPlan)] = {};
 
     explicit operator bool() const { return invoke != nullptr; }
 };
+static_assert(sizeof(LinkedFunction) == 32, "a power of two: the ID indexes the table cheaply");
 
 // A kind's slots, indexed by ID: sized to the definition's array when the module is
 // initialised, and freed with the framework object that made them (the owner).
@@ -112,6 +115,9 @@ struct EntryLink {
     int32_t id = 0;
     CallHandler read = nullptr;   // actions and conditions that read from the host
     CallHandler direct = nullptr; // actions and conditions whose values the host passed
+    // The same made for the built definition's facts, for a loaded entry that has them.
+    CallHandler builtRead = nullptr;
+    CallHandler builtDirect = nullptr;
     ExpressionHandler expression = nullptr;
     Invoker invoke = nullptr;
     LinkSignature signature;
@@ -124,7 +130,10 @@ using LinkList = std::initializer_list<EntryLink>;
 // against the entry's record and "NumAutoProps" first, and a mismatch (no such ID, no record,
 // a count the record cannot give, parameters or result of another kind) shows a box and
 // leaves the slot to its fallback. Answers the number of links refused.
-int LinkExtension(const LinkList& links);
+int LinkExtension(const EntryLink* links, size_t count);
+inline int LinkExtension(const LinkList& links) {
+    return LinkExtension(links.begin(), links.size());
+}
 
 // The check of one link against the loaded entry, with its box; true when it may go in.
 bool CheckLink(const EntryLink& link);

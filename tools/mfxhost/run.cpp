@@ -74,7 +74,7 @@ std::vector<SimParam> SampleParameters(const void* record, std::string& shown) {
     const Host::EntryPlan plan = EventPlan(record);
     for (uint32_t p = 0; p < plan.count; ++p) {
         const uint16_t code = view.Code(p);
-        const Host::ParameterRead read = plan.reads[p];
+        const Host::ParameterRead read = plan.Read(p);
         if (!shown.empty()) shown += ", ";
         if (IsText(read)) {
             params.push_back(SimParam::Text(u"sample", code));
@@ -182,7 +182,7 @@ bool EventParameters(const void* record, const ScriptLine& line, std::vector<Sim
     }
     for (uint16_t p = 0; p < plan.count; ++p) {
         const uint16_t code = view.Code(p);
-        const Host::ParameterRead read = plan.reads[p];
+        const Host::ParameterRead read = plan.Read(p);
         const ScriptValue& value = line.values[p];
         int32_t number = 0;
         float real = 0;
@@ -221,7 +221,7 @@ bool ExpressionParameters(const void* record, const ScriptLine& line,
         return false;
     }
     for (uint16_t p = 0; p < plan.count; ++p) {
-        const Host::ParameterRead read = plan.reads[p];
+        const Host::ParameterRead read = plan.Read(p);
         const ScriptValue& value = line.values[p];
         int32_t number = 0;
         float real = 0;

@@ -731,7 +731,7 @@ std::vector<SimParam> EventSet(const void* record, int set, const std::u16string
     const Host::EntryPlan plan = Host::PlanEntry(Host::EntryKind::Action, view);
     for (uint32_t p = 0; p < plan.count; ++p) {
         const uint16_t code = view.Code(p);
-        const Host::ParameterRead read = plan.reads[p];
+        const Host::ParameterRead read = plan.Read(p);
         if (IsText(read)) {
             params.push_back(set == 0   ? SimParam::Text(u"sample", code)
                              : set == 1 ? SimParam::Text(u"", code)
@@ -761,7 +761,7 @@ std::vector<SimExpParam> ExpressionSet(const void* record, int set,
     const Host::EntryPlan plan =
         Host::PlanEntry(Host::EntryKind::Expression, Host::RecordView(record));
     for (uint32_t p = 0; p < plan.count; ++p) {
-        const Host::ParameterRead read = plan.reads[p];
+        const Host::ParameterRead read = plan.Read(p);
         if (read == Host::ParameterRead::Text) {
             params.push_back(set == 0   ? SimExpParam::Text(u"sample")
                              : set == 1 ? SimExpParam::Text(u"")

@@ -18,7 +18,8 @@ enum class EntryKind : uint8_t { Action, Condition, Expression };
 // parameter IDs (all zero). One zero-filled block of 8 + 4n bytes.
 constexpr uint32_t kRecordFloatFlagsWord = 0;
 constexpr uint32_t kRecordIdWord = 1;
-constexpr uint32_t kRecordFlagsWord = 2; // actions 0; conditions 0 or 0x220; expressions the return code
+constexpr uint32_t kRecordFlagsWord =
+    2; // actions 0; conditions 0 or 0x220; expressions the return code
 constexpr uint32_t kRecordCountWord = 3;
 constexpr uint32_t kRecordCodesWord = 4;
 constexpr uint32_t kMaxEntryParameters = 16;
@@ -219,15 +220,15 @@ class RecordView {
 // How one entry's call goes, worked out once from its record (and the count of values the
 // definition asks for, which may be fewer than the record's parameters).
 struct EntryPlan {
-    uint8_t count = 0;          // values read and passed to the function
-    uint8_t parameters = 0;     // the record's parameter count
-    bool directParams = false;  // actions and conditions: the host passed the values
-    bool wideResult = false;    // conditions: a comparison keeps all 32 bits
-    bool plain = true;          // every read is one host read or one passed value
-    uint16_t returnCode = 0;    // expressions: ReturnCode
-    uint16_t resultFlags = 0;   // expressions: the run data block's result flag to set
-    uint16_t nullTextMask = 0;  // parameters whose null text stops the call
-    uint16_t readAnyMask = 0;   // parameters read with the host's type code -1
+    uint8_t count = 0;         // values read and passed to the function
+    uint8_t parameters = 0;    // the record's parameter count
+    bool directParams = false; // actions and conditions: the host passed the values
+    bool wideResult = false;   // conditions: a comparison keeps all 32 bits
+    bool plain = true;         // every read is one host read or one passed value
+    uint16_t returnCode = 0;   // expressions: ReturnCode
+    uint16_t resultFlags = 0;  // expressions: the run data block's result flag to set
+    uint16_t nullTextMask = 0; // parameters whose null text stops the call
+    uint16_t readAnyMask = 0;  // parameters read with the host's type code -1
     // Each parameter's read, four bits each, so that a link table's slot stays small.
     uint8_t packedReads[kMaxEntryParameters / 2] = {};
 
@@ -239,7 +240,8 @@ struct EntryPlan {
                                                   (static_cast<uint8_t>(read) << (4 * (i % 2))));
     }
 };
-static_assert(sizeof(EntryPlan) == 22, "a plan and its handler fill a link table's slot of 32 bytes");
+static_assert(sizeof(EntryPlan) == 22,
+              "a plan and its handler fill a link table's slot of 32 bytes");
 
 constexpr uint16_t kResultFloatFlag = 0x4000;
 constexpr uint16_t kResultTextFlag = 0x8000;
@@ -248,13 +250,13 @@ constexpr uint16_t kResultTextFlag = 0x8000;
 // and 16; a negative count means all of the record's parameters.
 inline EntryPlan PlanEntry(EntryKind kind, RecordView record, int32_t count = -1) {
     EntryPlan plan;
-    const uint32_t parameters = record.Count() < kMaxEntryParameters ? record.Count()
-                                                                     : kMaxEntryParameters;
+    const uint32_t parameters =
+        record.Count() < kMaxEntryParameters ? record.Count() : kMaxEntryParameters;
     plan.parameters = static_cast<uint8_t>(parameters);
     plan.count = static_cast<uint8_t>(count < 0 || uint32_t(count) > parameters ? parameters
-                                                                               : uint32_t(count));
-    plan.directParams = kind != EntryKind::Expression && record.Count() <= 2 &&
-                        (record.FloatFlags() & 0x3) == 0;
+                                                                                : uint32_t(count));
+    plan.directParams =
+        kind != EntryKind::Expression && record.Count() <= 2 && (record.FloatFlags() & 0x3) == 0;
     if (kind == EntryKind::Expression) {
         plan.returnCode = record.Flags();
         plan.resultFlags = plan.returnCode == ReturnCode::Text    ? kResultTextFlag

@@ -158,7 +158,8 @@ uint16_t ParamTypeCode(const char* name, bool* isFloat) {
     }
     if (StartsWithNoCase(name, kCustomParamPrefix))
         return static_cast<uint16_t>(
-            Host::ParamCode::CustomBase + static_cast<int64_t>(ParseCustomNumber(name + sizeof kCustomParamPrefix - 1)));
+            Host::ParamCode::CustomBase +
+            static_cast<int64_t>(ParseCustomNumber(name + sizeof kCustomParamPrefix - 1)));
     ErrorBox(u"Kestrune Params error",
              u"Error reading parameter type \"%s\", couldn't match it to a Params value.",
              Utf8ToWide(name, std::char_traits<char>::length(name)));

@@ -121,8 +121,9 @@ constexpr uint16_t ParamCodeOfName(const char* name, bool& isFloat, bool& known)
         return type->code;
     }
     if (PrefixNoCase(name, kCustomParamPrefix))
-        return static_cast<uint16_t>(Host::ParamCode::CustomBase +
-                                     static_cast<int64_t>(CustomNumber(name + sizeof kCustomParamPrefix - 1)));
+        return static_cast<uint16_t>(
+            Host::ParamCode::CustomBase +
+            static_cast<int64_t>(CustomNumber(name + sizeof kCustomParamPrefix - 1)));
     known = false;
     return 0;
 }

@@ -14,7 +14,7 @@ struct Surface;
 namespace Kestrune {
 struct HostPropertyEntry;
 struct PropertyDefinitionStore;
-}
+} // namespace Kestrune
 
 namespace Tarn {
 
@@ -48,8 +48,8 @@ class SDK {
     uint32_t hashTitlesAndTypes = 0;
     uint32_t hashTypes = 0;
     Host::Surface* Icon = nullptr;
-    Kestrune::HostPropertyEntry* EdittimeProperties = nullptr; // into PropertyStore
-    Kestrune::PropertyDefinitionStore* PropertyStore = nullptr;  // owns the table and its texts
+    Kestrune::HostPropertyEntry* EdittimeProperties = nullptr;  // into PropertyStore
+    Kestrune::PropertyDefinitionStore* PropertyStore = nullptr; // owns the table and its texts
 };
 
 } // namespace Tarn

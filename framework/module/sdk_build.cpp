@@ -60,8 +60,8 @@ void Build(SDK& sdk) {
         return;
     }
 
-    FillKind(sdk, sdk.ActionFunctions, language["Actions"].Count(), &ActionEntry,
-             LinkKind::Action, sdk.ActionInfos, &Kestrune::AddActionInfo);
+    FillKind(sdk, sdk.ActionFunctions, language["Actions"].Count(), &ActionEntry, LinkKind::Action,
+             sdk.ActionInfos, &Kestrune::AddActionInfo);
     FillKind(sdk, sdk.ConditionFunctions, language["Conditions"].Count(), &ConditionEntry,
              LinkKind::Condition, sdk.ConditionInfos, &Kestrune::AddConditionInfo);
     FillKind(sdk, sdk.ExpressionFunctions, language["Expressions"].Count(), &Expression,

@@ -91,8 +91,8 @@ template <auto Function> int32_t Invoke(ExtensionBase& extension, const int32_t*
 // (Facts not null): how it is read, whether a null text stops the call, whether it is read
 // with the type code -1. Without facts the slot's plan says it, at each call.
 template <LinkKind Kind, const EntryFacts* Facts, size_t I>
-constexpr Host::ParameterRead kBuiltRead =
-    Host::ReadOf(Kind, Facts->codes[I], ((Facts->floatFlags >> I) & 1) != 0);
+constexpr Host::ParameterRead kBuiltRead = Host::ReadOf(Kind, Facts->codes[I],
+                                                        ((Facts->floatFlags >> I) & 1) != 0);
 
 template <LinkKind Kind, const EntryFacts* Facts, size_t I>
 inline bool NullTextStops(const LinkedFunction& link) {
@@ -190,7 +190,8 @@ inline int32_t ReadCall(Host::RunData* rd, ExtensionBase& extension, const Linke
             return ReportNullText(Kind, rd->CalledId, failed);
         rd->EventParamPosition = extension.Runtime.SavedParamPosition;
     }
-    return Finish<Kind, Facts, sizeof...(I)>(link, CallMember<Function>(extension, values, sequence));
+    return Finish<Kind, Facts, sizeof...(I)>(link,
+                                             CallMember<Function>(extension, values, sequence));
 }
 
 template <LinkKind Kind, auto Function, const EntryFacts* Facts, size_t... I>
@@ -203,7 +204,8 @@ inline int32_t DirectCall(Host::RunData* rd, ExtensionBase& extension, const Lin
     if (!(DirectParameter<Kind, Function, Facts, I>(values, failed, value1, value2, link) && ...))
         return ReportNullText(Kind, rd->CalledId, failed);
     rd->EventParamPosition = extension.Runtime.SavedParamPosition;
-    return Finish<Kind, Facts, sizeof...(I)>(link, CallMember<Function>(extension, values, sequence));
+    return Finish<Kind, Facts, sizeof...(I)>(link,
+                                             CallMember<Function>(extension, values, sequence));
 }
 
 template <auto Function> constexpr uint16_t ReturnCodeOf() {
@@ -257,14 +259,14 @@ template <LinkKind Kind, auto Function, const EntryFacts* Facts>
 int32_t KESTRUNE_CALL_HANDLER Read(Host::RunData* rd, const LinkedFunction* link, Host::RunData*,
                                    int32_t value1, int32_t value2) {
     return ReadCall<Kind, Function, Facts>(rd, CalledObject(rd), *link, value1, value2,
-                                    std::make_index_sequence<Traits<Function>::arity>());
+                                           std::make_index_sequence<Traits<Function>::arity>());
 }
 
 template <LinkKind Kind, auto Function, const EntryFacts* Facts>
-int32_t KESTRUNE_CALL_HANDLER Direct(Host::RunData* rd, const LinkedFunction* link,
-                                     Host::RunData*, int32_t value1, int32_t value2) {
+int32_t KESTRUNE_CALL_HANDLER Direct(Host::RunData* rd, const LinkedFunction* link, Host::RunData*,
+                                     int32_t value1, int32_t value2) {
     return DirectCall<Kind, Function, Facts>(rd, CalledObject(rd), *link, value1, value2,
-                                      std::make_index_sequence<Traits<Function>::arity>());
+                                             std::make_index_sequence<Traits<Function>::arity>());
 }
 
 template <auto Function>

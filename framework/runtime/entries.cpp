@@ -132,8 +132,8 @@ __attribute__((noinline)) int32_t WithReader(const LinkedFunction& function, int
 
 // The whole path of a call the link tables do not answer: an ID beyond them, flags other
 // than the declared ones, or no object.
-__attribute__((noinline)) int32_t KESTRUNE_STDCALL ActionOffTable(Host::RunData* rd,
-                                                                  int32_t value1, int32_t value2) {
+__attribute__((noinline)) int32_t KESTRUNE_STDCALL ActionOffTable(Host::RunData* rd, int32_t value1,
+                                                                  int32_t value2) {
     ExtensionBase* extension = ExtensionOf(rd);
     if (!extension || !SDKPointer) return 0;
     const int32_t id = rd->CalledId;

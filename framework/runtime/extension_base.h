@@ -43,4 +43,3 @@ class ExtensionBase {
 };
 
 } // namespace Tarn
-

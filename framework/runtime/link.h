@@ -100,8 +100,8 @@ constexpr bool SpelledAsFacts(R (*)(A...), const EntryFacts& facts) {
     if (sizeof...(A) != PassedCount(facts)) return false;
     for (uint32_t i = 0; i < sizeof...(A); ++i) {
         const ValueKind expected = ExpectedParameter(Kind, facts, i);
-        if (expected != parameters[i] && !(expected == ValueKind::Any &&
-                                           parameters[i] == ValueKind::Integer))
+        if (expected != parameters[i] &&
+            !(expected == ValueKind::Any && parameters[i] == ValueKind::Integer))
             return false;
     }
     if (Kind == LinkKind::Action) return std::is_void<R>::value;

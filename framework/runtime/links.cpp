@@ -80,7 +80,6 @@ CallHandler UnlinkedHandler(LinkKind kind) {
                                          : AsCallHandler(&GeneralExpression);
 }
 
-
 // "NumAutoProps" of the loaded entry, -1 without one (json_none_value for any other kind).
 int64_t LoadedAutoProps(LinkKind kind, int32_t id, bool& present) {
     const Kestrune::json_value& autoProps = EntryJson(kind, id)["NumAutoProps"];

@@ -35,9 +35,7 @@ class ConditionOrActionManager_Windows final {
     }
 
   private:
-    int32_t Direct(int32_t index) const {
-        return index == 0 ? value1_ : value2_;
-    }
+    int32_t Direct(int32_t index) const { return index == 0 ? value1_ : value2_; }
     int32_t HostRead(int32_t typeCode) const;
     int32_t Object(int32_t index) const;
     int32_t NewDirection() const;

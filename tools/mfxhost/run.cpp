@@ -475,9 +475,9 @@ int RunSession(Session& session) {
         const int32_t result = run.CallExpression(info, rd, id);
         Out("  " + PadLeft(std::to_string(id), 3) + "  " +
             Pad(Title(m.GetExpressionTitle, session, id), 28) + "  " +
-            Pad(record ? ReturnTypeName(Host::RecordView(record).Flags()) : "(no record)", 12) + "  " +
-            Pad(ResultText(result, rd->ResultFlags), 20) + "  " + FlagsText(rd->ResultFlags) +
-            "\n");
+            Pad(record ? ReturnTypeName(Host::RecordView(record).Flags()) : "(no record)", 12) +
+            "  " + Pad(ResultText(result, rd->ResultFlags), 20) + "  " +
+            FlagsText(rd->ResultFlags) + "\n");
         PrintBoxes();
     }
     Out("\n");

@@ -747,8 +747,8 @@ std::vector<SimParam> EventSet(const void* record, int set, const std::u16string
             const uint32_t masks[kSets] = {1, 0, 0xFFFFFFFFu, 0x80000000u};
             params.push_back(SimParam::Direction(masks[set]));
         } else {
-            const int32_t values[kSets] = {read == Host::ParameterRead::Time ? 1000 : 1, 0,
-                                           INT_MIN, INT_MAX};
+            const int32_t values[kSets] = {read == Host::ParameterRead::Time ? 1000 : 1, 0, INT_MIN,
+                                           INT_MAX};
             params.push_back(SimParam::Integer(values[set], code));
         }
     }

@@ -17,6 +17,8 @@ class Mismatch : public Tarn::ExtensionBase {
     int32_t LabelAsNumber() { return 0; }
 };
 
+// Each case and its expectation stay on one line.
+// clang-format off
 const Tarn::LinkList Mismatch::Links = {
 #if MISMATCH_CASE == 0
     Link<Action::SetValueTo, &Mismatch::SetValue>(),
@@ -33,3 +35,4 @@ const Tarn::LinkList Mismatch::Links = {
     Link<Action(1), &Mismatch::SetValue>(), // expect: Mismatch.json has no such action: its actions are the 1 constants of Action
 #endif
 };
+// clang-format on

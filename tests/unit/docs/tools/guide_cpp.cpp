@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
     std::string code = "// Generated from " + page + " by guide_cpp: its C++ examples.\n";
     for (const GuideBlocks::Block& block : parsed.blocks)
         if (block.language == "cpp")
-            code += "\n#line " + std::to_string(block.line + 1) + " \"" + page + "\"\n" +
-                    block.text;
+            code +=
+                "\n#line " + std::to_string(block.line + 1) + " \"" + page + "\"\n" + block.text;
     if (argc == 4)
         for (const GuideBlocks::Block& block : parsed.blocks)
             if (block.language == "json" && block.words.size() == 2 &&

@@ -5,14 +5,17 @@
 
 #include <limits>
 
+const Tarn::LinkList Extension::Links = {
+    Link<Action::Start, &Extension::Start>(),
+    Link<Action::Stop, &Extension::Stop>(),
+    Link<Action::Reset, &Extension::Reset>(),
+    Link<Condition::IsRunning, &Extension::IsRunning>(),
+    Link<Condition::HasRunForMs, &Extension::HasRunFor>(),
+    Link<Expression::Elapsed, &Extension::Elapsed>(),
+    Link<Expression::ElapsedSeconds, &Extension::ElapsedSeconds>(),
+};
+
 Extension::Extension(Host::RunData* rd, void* edPtr, void*) : Tarn::ExtensionBase(rd) {
-    LinkAction(0, &Extension::Start);
-    LinkAction(1, &Extension::Stop);
-    LinkAction(2, &Extension::Reset);
-    LinkCondition(0, &Extension::IsRunning);
-    LinkCondition(1, &Extension::HasRunFor);
-    LinkExpression(0, &Extension::Elapsed);
-    LinkExpression(1, &Extension::ElapsedSeconds);
     if (Tarn::SavedProperties(edPtr).Checked("Running From The Start")) Start();
     // Read at most once a second: the debugger asks far more often.
     Debugger.AddIntegerItem(&Extension::Elapsed, nullptr, 1000);

@@ -1,6 +1,7 @@
 // Stopwatch's Extension: elapsed time on Kestrune::NowMs, started and stopped by actions.
 #pragma once
 
+#include "entries/Stopwatch.h"
 #include "framework/runtime/extension_base.h"
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 class Extension : public Tarn::ExtensionBase {
   public:
     Extension(Host::RunData* rd, void* edPtr, void* createRecord);
+    static const Tarn::LinkList Links;
 
     void Start();
     void Stop();

@@ -116,14 +116,16 @@ class BenchExtension : public Extension {
 };
 
 // The bench action's facts, as the entry header of a definition with it would give them.
-constexpr Tarn::EntryFacts kThreeIntegersFacts =
-    Tarn::FactsOf(Tarn::LinkKind::Action, {"Integer", "Integer", "Integer"}, "", -1);
+struct ThreeIntegersFacts {
+    static constexpr Tarn::EntryFacts facts =
+        Tarn::FactsOf(Tarn::LinkKind::Action, {"Integer", "Integer", "Integer"}, "", -1);
+};
 
 // The clipboard's links and the bench action's, made as CreateRunObject makes them.
 bool LinkBench() {
     std::vector<Tarn::EntryLink> links(Extension::Links.begin(), Extension::Links.end());
     links.push_back(Tarn::Calls::LinkOf<Tarn::LinkKind::Action, &BenchExtension::ThreeIntegers,
-                                        &kThreeIntegersFacts>(kReadAction));
+                                        ThreeIntegersFacts>(kReadAction));
     return Tarn::LinkExtension(links.data(), links.size()) == 0;
 }
 

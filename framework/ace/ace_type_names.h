@@ -105,20 +105,22 @@ constexpr int32_t CustomNumber(const char* text) {
     if (negative) return static_cast<int32_t>(-value);
     return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
 }
-template <size_t N>
-constexpr const ACETypeName* FindTypeName(const ACETypeName (&table)[N], const char* name) {
-    for (const ACETypeName& entry : table)
-        if (SameNameNoCase(name, entry.name)) return &entry;
-    return nullptr;
+// The index of name in table, or -1 (an index rather than a pointer: GCC's undefined-
+// behaviour checks refuse a pointer's comparison with null when compiling).
+template <size_t N> constexpr int TypeNameIndex(const ACETypeName (&table)[N], const char* name) {
+    for (size_t i = 0; i < N; ++i)
+        if (SameNameNoCase(name, table[i].name)) return static_cast<int>(i);
+    return -1;
 }
 // The code of an action's or condition's parameter type; known is false for a name that is
 // neither listed nor custom (the record gets 0 then, after a box).
 constexpr uint16_t ParamCodeOfName(const char* name, bool& isFloat, bool& known) {
     isFloat = false;
     known = true;
-    if (const ACETypeName* type = FindTypeName(kParamTypes, name)) {
-        isFloat = type->isFloat;
-        return type->code;
+    const int index = TypeNameIndex(kParamTypes, name);
+    if (index >= 0) {
+        isFloat = kParamTypes[index].isFloat;
+        return kParamTypes[index].code;
     }
     if (PrefixNoCase(name, kCustomParamPrefix))
         return static_cast<uint16_t>(
@@ -128,16 +130,15 @@ constexpr uint16_t ParamCodeOfName(const char* name, bool& isFloat, bool& known)
     return 0;
 }
 constexpr uint16_t ExpParamCodeOfName(const char* name, bool& isFloat, bool& known) {
-    isFloat = false;
-    const ACETypeName* type = FindTypeName(kExpParamTypes, name);
-    known = type != nullptr;
-    if (type) isFloat = type->isFloat;
-    return type ? type->code : 0;
+    const int index = TypeNameIndex(kExpParamTypes, name);
+    known = index >= 0;
+    isFloat = known && kExpParamTypes[index].isFloat;
+    return known ? kExpParamTypes[index].code : 0;
 }
 constexpr uint16_t ReturnCodeOfName(const char* name, bool& known) {
-    const ACETypeName* type = FindTypeName(kExpReturnTypes, name);
-    known = type != nullptr;
-    return type ? type->code : 0;
+    const int index = TypeNameIndex(kExpReturnTypes, name);
+    known = index >= 0;
+    return known ? kExpReturnTypes[index].code : 0;
 }
 
 } // namespace Kestrune

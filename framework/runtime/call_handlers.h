@@ -88,26 +88,30 @@ template <auto Function> int32_t Invoke(ExtensionBase& extension, const int32_t*
 }
 
 // What the built definition says of parameter I of an entry, when its facts are known
-// (Facts not null): how it is read, whether a null text stops the call, whether it is read
-// with the type code -1. Without facts the slot's plan says it, at each call.
-template <LinkKind Kind, const EntryFacts* Facts, size_t I>
-constexpr Host::ParameterRead kBuiltRead = Host::ReadOf(Kind, Facts->codes[I],
-                                                        ((Facts->floatFlags >> I) & 1) != 0);
+// (Built is the generated EntryOf, with its facts; NoFacts otherwise): how it is read,
+// whether a null text stops the call, whether it is read with the type code -1. Without
+// facts the slot's plan says it, at each call.
+struct NoFacts {};
+template <typename Built> constexpr bool kHasFacts = !std::is_same<Built, NoFacts>::value;
 
-template <LinkKind Kind, const EntryFacts* Facts, size_t I>
+template <LinkKind Kind, typename Built, size_t I>
+constexpr Host::ParameterRead kBuiltRead = Host::ReadOf(Kind, Built::facts.codes[I],
+                                                        ((Built::facts.floatFlags >> I) & 1) != 0);
+
+template <LinkKind Kind, typename Built, size_t I>
 inline bool NullTextStops(const LinkedFunction& link) {
-    if constexpr (Facts != nullptr) {
-        constexpr Host::ParameterRead read = kBuiltRead<Kind, Facts, I>;
+    if constexpr (kHasFacts<Built>) {
+        constexpr Host::ParameterRead read = kBuiltRead<Kind, Built, I>;
         return read == Host::ParameterRead::Text || read == Host::ParameterRead::StringComparison;
     } else {
         return (link.plan.nullTextMask >> I) & 1;
     }
 }
 
-template <LinkKind Kind, const EntryFacts* Facts, size_t I>
+template <LinkKind Kind, typename Built, size_t I>
 inline int32_t IntegerTypeCode(const LinkedFunction& link) {
-    if constexpr (Facts != nullptr) {
-        constexpr Host::ParameterRead read = kBuiltRead<Kind, Facts, I>;
+    if constexpr (kHasFacts<Built>) {
+        constexpr Host::ParameterRead read = kBuiltRead<Kind, Built, I>;
         return read == Host::ParameterRead::Integer || read == Host::ParameterRead::Time ||
                        read == Host::ParameterRead::Comparison ||
                        read == Host::ParameterRead::NewDirection
@@ -118,23 +122,23 @@ inline int32_t IntegerTypeCode(const LinkedFunction& link) {
     }
 }
 
-template <LinkKind Kind, const EntryFacts* Facts, size_t... I>
+template <LinkKind Kind, typename Built, size_t... I>
 constexpr bool BuiltWideResult(std::index_sequence<I...>) {
-    return ((kBuiltRead<Kind, Facts, I> == Host::ParameterRead::Comparison ||
-             kBuiltRead<Kind, Facts, I> == Host::ParameterRead::StringComparison) ||
+    return ((kBuiltRead<Kind, Built, I> == Host::ParameterRead::Comparison ||
+             kBuiltRead<Kind, Built, I> == Host::ParameterRead::StringComparison) ||
             ... || false);
 }
 
 // An action gives 0; a condition its low 8 bits unless a comparison was read.
-template <LinkKind Kind, const EntryFacts* Facts, size_t Arity>
+template <LinkKind Kind, typename Built, size_t Arity>
 inline int32_t Finish(const LinkedFunction& link, int32_t result) {
     if constexpr (Kind == LinkKind::Action) {
         (void)link;
         (void)result;
         return 0;
-    } else if constexpr (Facts != nullptr) {
+    } else if constexpr (kHasFacts<Built>) {
         (void)link;
-        if constexpr (BuiltWideResult<Kind, Facts>(std::make_index_sequence<Arity>()))
+        if constexpr (BuiltWideResult<Kind, Built>(std::make_index_sequence<Arity>()))
             return result;
         else
             return result & 0xFF;
@@ -144,7 +148,7 @@ inline int32_t Finish(const LinkedFunction& link, int32_t result) {
 }
 
 // Parameter I from the host. False (and the index kept) for a text that may not be null.
-template <LinkKind Kind, auto Function, const EntryFacts* Facts, size_t I>
+template <LinkKind Kind, auto Function, typename Built, size_t I>
 inline bool ReadParameter(int32_t* values, int32_t& failed, Host::RunData* rd,
                           Host::GetParameterFunction get, const LinkedFunction& link) {
     constexpr ValueKind kind = kParameterKind<Function, I>;
@@ -152,23 +156,23 @@ inline bool ReadParameter(int32_t* values, int32_t& failed, Host::RunData* rd,
         values[I] = get(rd, Host::kReadFloat, 0);
     } else if constexpr (kind == ValueKind::Text) {
         values[I] = get(rd, Host::kReadAny, 0);
-        if (values[I] == 0 && NullTextStops<Kind, Facts, I>(link)) {
+        if (values[I] == 0 && NullTextStops<Kind, Built, I>(link)) {
             failed = static_cast<int32_t>(I);
             return false;
         }
     } else {
-        values[I] = get(rd, IntegerTypeCode<Kind, Facts, I>(link), 0);
+        values[I] = get(rd, IntegerTypeCode<Kind, Built, I>(link), 0);
     }
     return true;
 }
 
 // Parameter I from the two values the host passed with the call.
-template <LinkKind Kind, auto Function, const EntryFacts* Facts, size_t I>
+template <LinkKind Kind, auto Function, typename Built, size_t I>
 inline bool DirectParameter(int32_t* values, int32_t& failed, int32_t value1, int32_t value2,
                             const LinkedFunction& link) {
     values[I] = I == 0 ? value1 : value2;
     if constexpr (kParameterKind<Function, I> == ValueKind::Text) {
-        if (values[I] == 0 && NullTextStops<Kind, Facts, I>(link)) {
+        if (values[I] == 0 && NullTextStops<Kind, Built, I>(link)) {
             failed = static_cast<int32_t>(I);
             return false;
         }
@@ -176,7 +180,7 @@ inline bool DirectParameter(int32_t* values, int32_t& failed, int32_t value1, in
     return true;
 }
 
-template <LinkKind Kind, auto Function, const EntryFacts* Facts, size_t... I>
+template <LinkKind Kind, auto Function, typename Built, size_t... I>
 inline int32_t ReadCall(Host::RunData* rd, ExtensionBase& extension, const LinkedFunction& link,
                         int32_t value1, int32_t value2, std::index_sequence<I...> sequence) {
     BeginCall(extension, rd, value1, value2);
@@ -186,25 +190,25 @@ inline int32_t ReadCall(Host::RunData* rd, ExtensionBase& extension, const Linke
         const Host::GetParameterFunction get = ParameterFunction(rd);
         int32_t failed = -1;
         // In parameter order (the host hands them out in sequence), stopping at a null text.
-        if (!(ReadParameter<Kind, Function, Facts, I>(values, failed, rd, get, link) && ...))
+        if (!(ReadParameter<Kind, Function, Built, I>(values, failed, rd, get, link) && ...))
             return ReportNullText(Kind, rd->CalledId, failed);
         rd->EventParamPosition = extension.Runtime.SavedParamPosition;
     }
-    return Finish<Kind, Facts, sizeof...(I)>(link,
+    return Finish<Kind, Built, sizeof...(I)>(link,
                                              CallMember<Function>(extension, values, sequence));
 }
 
-template <LinkKind Kind, auto Function, const EntryFacts* Facts, size_t... I>
+template <LinkKind Kind, auto Function, typename Built, size_t... I>
 inline int32_t DirectCall(Host::RunData* rd, ExtensionBase& extension, const LinkedFunction& link,
                           int32_t value1, int32_t value2, std::index_sequence<I...> sequence) {
     BeginCall(extension, rd, value1, value2);
     int32_t values[sizeof...(I) + 1];
     values[sizeof...(I)] = 0; // a function without parameters still gets an array
     int32_t failed = -1;
-    if (!(DirectParameter<Kind, Function, Facts, I>(values, failed, value1, value2, link) && ...))
+    if (!(DirectParameter<Kind, Function, Built, I>(values, failed, value1, value2, link) && ...))
         return ReportNullText(Kind, rd->CalledId, failed);
     rd->EventParamPosition = extension.Runtime.SavedParamPosition;
-    return Finish<Kind, Facts, sizeof...(I)>(link,
+    return Finish<Kind, Built, sizeof...(I)>(link,
                                              CallMember<Function>(extension, values, sequence));
 }
 
@@ -255,17 +259,17 @@ inline int32_t ExpressionCall(Host::RunData* rd, ExtensionBase& extension,
     return result;
 }
 
-template <LinkKind Kind, auto Function, const EntryFacts* Facts>
+template <LinkKind Kind, auto Function, typename Built>
 int32_t KESTRUNE_CALL_HANDLER Read(Host::RunData* rd, const LinkedFunction* link, Host::RunData*,
                                    int32_t value1, int32_t value2) {
-    return ReadCall<Kind, Function, Facts>(rd, CalledObject(rd), *link, value1, value2,
+    return ReadCall<Kind, Function, Built>(rd, CalledObject(rd), *link, value1, value2,
                                            std::make_index_sequence<Traits<Function>::arity>());
 }
 
-template <LinkKind Kind, auto Function, const EntryFacts* Facts>
+template <LinkKind Kind, auto Function, typename Built>
 int32_t KESTRUNE_CALL_HANDLER Direct(Host::RunData* rd, const LinkedFunction* link, Host::RunData*,
                                      int32_t value1, int32_t value2) {
-    return DirectCall<Kind, Function, Facts>(rd, CalledObject(rd), *link, value1, value2,
+    return DirectCall<Kind, Function, Built>(rd, CalledObject(rd), *link, value1, value2,
                                              std::make_index_sequence<Traits<Function>::arity>());
 }
 
@@ -279,8 +283,7 @@ int32_t KESTRUNE_CALL_HANDLER Expression(Host::RunData* rd, const LinkedFunction
 // The link of Function for slot id of the kind, with the handlers its shape can have: made
 // for the built definition's facts (when there are some), and for any loaded one, by the
 // slot's plan.
-template <LinkKind Kind, auto Function, const EntryFacts* Facts>
-constexpr EntryLink LinkOf(int32_t id) {
+template <LinkKind Kind, auto Function, typename Built> constexpr EntryLink LinkOf(int32_t id) {
     using Member = decltype(Function);
     static_assert(std::is_base_of<ExtensionBase, typename Traits<Function>::Class>::value,
                   "link member functions of the extension");
@@ -290,15 +293,15 @@ constexpr EntryLink LinkOf(int32_t id) {
     link.id = id;
     link.invoke = &Invoke<Function>;
     link.signature = Links::SignatureOf<Member>();
-    link.facts = Facts;
+    if constexpr (kHasFacts<Built>) link.facts = &Built::facts;
     if constexpr (Kind == LinkKind::Expression) {
         link.expression = &Expression<Function>;
     } else {
-        link.read = &Read<Kind, Function, nullptr>;
-        link.builtRead = &Read<Kind, Function, Facts>;
+        link.read = &Read<Kind, Function, NoFacts>;
+        link.builtRead = &Read<Kind, Function, Built>;
         if constexpr (arity <= 2 && !AnyFloat<Function>(std::make_index_sequence<arity>())) {
-            link.direct = &Direct<Kind, Function, nullptr>;
-            link.builtDirect = &Direct<Kind, Function, Facts>;
+            link.direct = &Direct<Kind, Function, NoFacts>;
+            link.builtDirect = &Direct<Kind, Function, Built>;
         }
     }
     return link;

@@ -119,9 +119,9 @@ template <auto Entry, auto Function> constexpr EntryLink ExtensionBase::Link() {
     if constexpr (KindOfEntries<Entries>::generated) {
         using Facts = EntryOf<Entry>;
         static_assert(Facts::template Check<Member>(), "the entry's function does not fit it");
-        return Calls::LinkOf<kind, Function, &Facts::facts>(static_cast<int32_t>(Entry));
+        return Calls::LinkOf<kind, Function, Facts>(static_cast<int32_t>(Entry));
     } else {
-        return Calls::LinkOf<kind, Function, nullptr>(static_cast<int32_t>(Entry));
+        return Calls::LinkOf<kind, Function, Calls::NoFacts>(static_cast<int32_t>(Entry));
     }
 }
 

@@ -464,6 +464,7 @@ void CheckProperties(Findings& findings, const Block& block) {
     if (list.type != json_array) return;
     const std::string base = block.prefix + "Properties";
     const std::vector<std::string> typeNames = PropertyTypeNameList();
+    std::unordered_map<std::string, std::string> suggestions;
     std::vector<Property> properties;
     std::vector<const Property*> openFolders;
     properties.reserve(list.Count());
@@ -512,11 +513,15 @@ void CheckProperties(Findings& findings, const Block& block) {
         }
         int32_t code = PropertyTypeFromName(typeName.c_str());
         if (code < 0) {
-            Finding& finding = findings.Error(type, Member(path, "Type"),
-                                              "unknown property type " + Quoted(typeName) +
-                                                  DidYouMean(typeName, typeNames) +
-                                                  " (the module leaves the property out)",
-                                              "Property index " + std::to_string(i) + " \"");
+            // One misspelling is often copied to many properties: each is looked up once.
+            auto suggestion = suggestions.find(typeName);
+            if (suggestion == suggestions.end())
+                suggestion = suggestions.emplace(typeName, DidYouMean(typeName, typeNames)).first;
+            Finding& finding =
+                findings.Error(type, Member(path, "Type"),
+                               "unknown property type " + Quoted(typeName) + suggestion->second +
+                                   " (the module leaves the property out)",
+                               "Property index " + std::to_string(i) + " \"");
             // The editor's size calculation and a new object's conversion trip on it too.
             finding.boxes.push_back("can't understand property type \"" + typeName + "\"");
             finding.boxes.push_back("property " + std::to_string(i) + " (");

@@ -263,14 +263,20 @@ describe('Quillmoth in Chromium', { skip: missing ? `no ${missing}` : false, con
         const { context, page, objects: [o, gone, set] } = await openCase({ saved: ['short-timeout', 'short-timeout', 'no-gesture'], permissions: null, on: headed.browser });
         await page.send('Page.bringToFront');
         await page.click(200, 300);
-        await act(page, o, 'Read Text');
-        assert.equal((await state(page, o)).PendingOp, 'read');
-        // The time-out set by the action rather than saved.
-        await act(page, set, 'Set Operation Timeout to %0', [150]);
-        await act(page, set, 'Read Text');
-        // The second object is destroyed with its read still waiting for the prompt.
-        await act(page, gone, 'Read Text');
-        await page.evaluate(`QuillmothPage.destroy(${gone})`);
+        // All three reads start in one task: the prompt the first opens takes the page's
+        // focus, and a read asked after that is refused for it. The second object's time-out
+        // is set by the action rather than saved; the third object is destroyed with its
+        // read still waiting for the prompt.
+        const pending = await page.evaluate(`(() => {
+            QuillmothPage.action(${o}, 'Read Text');
+            QuillmothPage.action(${set}, 'Set Operation Timeout to %0', [150]);
+            QuillmothPage.action(${set}, 'Read Text');
+            QuillmothPage.action(${gone}, 'Read Text');
+            const pending = [${o}, ${set}, ${gone}].map((i) => QuillmothPage.state(i).PendingOp);
+            QuillmothPage.destroy(${gone});
+            return pending;
+        })()`);
+        assert.deepEqual(pending, ['read', 'read', 'read']);
         const [event] = await eventsOnce(page, o, 1);
         assert.deepEqual([event.condition, event.LastError, event.LastErrorCode, event.PendingOp], ['On Timeout', 'TimeoutError', 5, 'none']);
         assert.match(String(event.LastErrorMessage), /300 ms/);

@@ -157,11 +157,15 @@ function(kestrune_add_html5 name definition class)
     list(APPEND absolute ${file})
   endforeach()
   file(GLOB framework_files CONFIGURE_DEPENDS ${html5_dir}/*.js ${html5_dir}/build/*.mjs)
+  # The host's codes and the type names are read from the C++ headers that describe them.
+  set(entry_records ${KESTRUNE_INCLUDE_DIR}/host/entry_records.h)
+  set(type_names ${KESTRUNE_INCLUDE_DIR}/framework/ace/ace_type_names.h)
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${KESTRUNE_NODE} ${html5_dir}/build/make_runtime_file.mjs --name ${name}
-            --definition ${definition} --class ${class} --out ${out} ${absolute}
-    DEPENDS ${definition} ${absolute} ${framework_files}
+            --definition ${definition} --class ${class} --entry-records ${entry_records}
+            --type-names ${type_names} --out ${out} ${absolute}
+    DEPENDS ${definition} ${absolute} ${framework_files} ${entry_records} ${type_names}
     COMMENT "Making ${name}.js for the HTML5 runtime"
     VERBATIM)
   add_custom_target(${name}_html5 ALL DEPENDS ${out})

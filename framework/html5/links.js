@@ -38,9 +38,11 @@
  * @property {string} title
  * @property {number[]} params  parameter codes
  * @property {number} floats    bit i set when parameter i is a float
+ * @property {KestruneParamKind[]} reads  how each parameter is read (the build works it out from its code)
  * @property {number} [count]   parameters passed, when the definition overrides the count
  * @property {boolean} [triggered]
- * @property {number} [returns] expressions: 0 integer, 1 text, 2 float
+ * @property {number} [returns] expressions: the return code
+ * @property {"integer" | "float" | "text"} [result]  expressions: what the return code gives
  */
 /** @typedef {{count: number, records: KestruneEntry[]}} KestruneKind */
 /**
@@ -56,23 +58,6 @@
 /** @typedef {"text" | "float" | "integer" | "time" | "other"} KestruneParamKind */
 /** @typedef {(kind: KestruneParamKind, index: number) => unknown} KestruneParamReader */
 /** @typedef {(...args: any[]) => unknown} KestruneHandler */
-
-/**
- * How a parameter is read, from its code and float flag.
- * @param {KestruneKindName} kind
- * @param {KestruneEntry} entry
- * @param {number} i
- * @returns {KestruneParamKind}
- */
-function KestruneParamKindOf(kind, entry, i) {
-    const code = entry.params[i];
-    const float = ((entry.floats >> i) & 1) === 1;
-    if (kind === "expression") return code === 3 ? "text" : code === 1 ? (float ? "float" : "integer") : "other";
-    if (code === 40 || code === 45 || code === 46) return "text";
-    if (code === 22) return float ? "float" : "integer";
-    if (code === 2) return "time";
-    return "other";
-}
 
 /**
  * A value the runtime gave, as the handler receives it.
@@ -172,7 +157,7 @@ class KestruneLinks {
             const args = [];
             const passed = KestruneLinks.passed(entry);
             for (let i = 0; i < passed; ++i) {
-                const paramKind = KestruneParamKindOf(kind, entry, i);
+                const paramKind = entry.reads[i];
                 args.push(KestruneParamValue(paramKind, read(paramKind, i)));
             }
             const value = handler.apply(self, args);
@@ -195,9 +180,9 @@ class KestruneLinks {
      */
     expressionValue(id, result) {
         const entry = this.tables.expressions.records[id];
-        const returns = entry ? entry.returns ?? 0 : 0;
+        const returns = entry ? entry.result ?? "integer" : "integer";
         const value = result.value;
-        if (returns === 1) {
+        if (returns === "text") {
             if (typeof value === "string") return value;
             if (result.ok) this.error(`Extension ${this.tables.name}: ${this.named("expression", id)} returned ${typeof value}, not a text.`);
             return "";
@@ -206,7 +191,7 @@ class KestruneLinks {
             if (result.ok) this.error(`Extension ${this.tables.name}: ${this.named("expression", id)} returned ${typeof value}, not a number.`);
             return 0;
         }
-        return returns === 2 ? Math.fround(value) : value | 0;
+        return returns === "float" ? Math.fround(value) : value | 0;
     }
 }
 

@@ -210,7 +210,7 @@ function KestruneRunClass(tables, extensionClass) {
             const links = /** @type {KestruneLinks | null} */ (this.kestruneLinks);
             if (!links) {
                 const entry = tables.expressions.records[num];
-                return notCreated("expression", num, entry && entry.returns === 1 ? "" : 0);
+                return notCreated("expression", num, entry && entry.result === "text" ? "" : 0);
             }
             const ho = this.ho;
             const result = links.call("expression", num, this.kestruneExtension, () => ho.getExpParam());

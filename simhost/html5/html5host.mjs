@@ -127,12 +127,9 @@ export async function main(args) {
                 return refuse(`${line.verb} ${line.id} takes ${entry.params.length} ${entry.params.length === 1 ? "parameter" : "parameters"}, ${line.values.length} given`);
             const values = [];
             for (let p = 0; p < entry.params.length; ++p) {
-                const code = entry.params[p];
                 const value = line.values[p];
-                const float = ((entry.floats >> p) & 1) === 1;
-                const text = line.verb === "expression" ? code === 3 : code === 40 || code === 45 || code === 46;
-                if (text) values.push(value.text);
-                else if (float && (line.verb === "expression" || code === 22)) {
+                if (entry.reads[p] === "text") values.push(value.text);
+                else if (entry.reads[p] === "float") {
                     const real = value.quoted ? null : parseFloat32(value.text);
                     if (real === null) return refuse(`parameter ${p + 1} is a float, not ${shown(value)}`);
                     values.push(real);
@@ -150,8 +147,8 @@ export async function main(args) {
                 out(`${at}condition ${line.id} ${entry.title} ${valuesText(line.values)} -> ${result ? "true (1)" : "false (0)"}   flags 0x0000\n`);
             } else {
                 const result = object.expression(line.id, values);
-                const flags = entry.returns === 1 ? 0x8000 : entry.returns === 2 ? 0x4000 : 0;
-                const resultText = entry.returns === 1 ? `"${String(result)}"` : entry.returns === 2 ? formatFixed6(Number(result)) : String(Number(result) | 0);
+                const flags = entry.result === "text" ? 0x8000 : entry.result === "float" ? 0x4000 : 0;
+                const resultText = entry.result === "text" ? `"${String(result)}"` : entry.result === "float" ? formatFixed6(Number(result)) : String(Number(result) | 0);
                 out(`${at}expression ${line.id} ${entry.title}${valuesText(line.values).slice(1)} -> ${resultText}   flags ${flagsText(flags)}\n`);
             }
         } else if (line.verb === "handle") {

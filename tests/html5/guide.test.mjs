@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { runtimeFileText } from "../../framework/html5/build/make_runtime_file.mjs";
-import { frameWith } from "./support.mjs";
+import { frameWith, hostCodes } from "./support.mjs";
 
 const root = fileURLToPath(new URL("../../", import.meta.url));
 const guide = readFileSync(`${root}docs/authors-guide.md`, "utf8");
@@ -28,6 +28,7 @@ for (const block of blocks) {
             name,
             definitionBytes: readFileSync(`${root}${block.definition}`),
             className: name,
+            codes: hostCodes,
             sources: [{ path: `guide/${name}.js`, text: block.text }],
         });
         assert.deepEqual(problems, []);
@@ -36,7 +37,7 @@ for (const block of blocks) {
         const tables = frame.constructor.kestruneTables;
         // Every entry answers without an error: each was linked.
         for (let id = 0; id < tables.expressions.count; ++id) {
-            frame.object.expression(id, tables.expressions.records[id].params.map((/** @type {number} */ c) => (c === 3 ? "" : 1)));
+            frame.object.expression(id, tables.expressions.records[id].reads.map((/** @type {string} */ read) => (read === "text" ? "" : 1)));
         }
         assert.deepEqual(frame.take(), []);
     });

@@ -1,10 +1,16 @@
 // Helpers of the HTML5 tests: a runtime file made from a definition and an extension's
 // source, loaded with the stand-in runtime in a vm context of its own.
 import vm from "node:vm";
+import { fileURLToPath } from "node:url";
 import { runtimeFileText } from "../../framework/html5/build/make_runtime_file.mjs";
+import { readHostCodes } from "../../framework/html5/build/host_codes.mjs";
 import { standInContext } from "../../simhost/html5/html5host.mjs";
 
 export { standInContext };
+
+const root = fileURLToPath(new URL("../../", import.meta.url));
+/** The host's codes, from this tree's headers (the build names an installed Kestrune's). */
+export const hostCodes = readHostCodes(`${root}host/entry_records.h`, `${root}framework/ace/ace_type_names.h`);
 
 /**
  * A definition with one language block holding the given entries.
@@ -32,6 +38,7 @@ export function runtimeFile(name, definition, source) {
         name,
         definitionBytes: new TextEncoder().encode(definition),
         className: name,
+        codes: hostCodes,
         sources: [{ path: `/extensions/${name.toLowerCase()}/html5/extension.js`, text: source }],
     });
     return { path: `${name}.js`, text };

@@ -7,6 +7,7 @@ import { existsSync, readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { readDefinitionJson } from "../../framework/html5/build/definition_json.mjs";
 import { definitionTables, defaultLanguage, paramTypeCode } from "../../framework/html5/build/tables.mjs";
+import { hostCodes } from "./support.mjs";
 
 const root = fileURLToPath(new URL("../../", import.meta.url));
 const mfxhost = process.env.KESTRUNE_MFXHOST ?? `${root}build/linux/bin/mfxhost`;
@@ -43,7 +44,7 @@ function describedRecords(text) {
 for (const path of definitions) {
     test(`${path}: the tables hold the DLL's records`, { skip: existsSync(mfxhost) ? false : `no ${mfxhost} (build linux first)` }, () => {
         const described = describedRecords(execFileSync(mfxhost, ["--definition", `${root}${path}`, "describe"], { encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] }));
-        const { tables } = definitionTables(readDefinitionJson(readFileSync(`${root}${path}`)));
+        const { tables } = definitionTables(readDefinitionJson(readFileSync(`${root}${path}`)), hostCodes);
         for (const kind of /** @type {const} */ (["actions", "conditions", "expressions"])) {
             const dll = described[kind];
             assert.ok(dll, `${kind} described`);
@@ -82,7 +83,7 @@ test("type names: whole names in any letter case, Custom and a number, unknown o
     for (const [name, code, float] of cases) {
         /** @type {string[]} */
         const problems = [];
-        assert.deepEqual(paramTypeCode(/** @type {string} */ (name), problems), { code, float }, String(name));
+        assert.deepEqual(paramTypeCode(hostCodes, /** @type {string} */ (name), problems), { code, float }, String(name));
         assert.equal(problems.length, code === 0 ? 1 : 0, String(name));
     }
 });

@@ -3,12 +3,17 @@
 // script whose only global is CRun<Name>.
 //
 //   node make_runtime_file.mjs --name NAME --definition FILE.json --class CLASS
+//        --entry-records host/entry_records.h --type-names framework/ace/ace_type_names.h
 //        --out NAME.js [--depfile FILE] EXTENSION_FILE...
+//
+// The two headers are named by the build (a checkout's or an installed Kestrune's), which
+// is where the host's codes and the definition's type names are described.
 import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
 import { basename, dirname, relative, resolve, sep } from "node:path";
 import { fileURLToPath } from "node:url";
 import { readDefinitionJson, DefinitionJsonError } from "./definition_json.mjs";
 import { definitionTables } from "./tables.mjs";
+import { readHostCodes, HostCodesError } from "./host_codes.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
 
@@ -16,7 +21,8 @@ const here = dirname(fileURLToPath(import.meta.url));
 export const kFrameworkFiles = ["saved_properties.js", "links.js", "runtime_adapter.js"].map((f) => resolve(here, "..", f));
 
 /**
- * @param {{name: string, definitionBytes: Uint8Array, className: string, sources: {path: string, text: string}[], folder?: string, framework?: {path: string, text: string}[]}} input
+ * @param {{name: string, definitionBytes: Uint8Array, className: string, codes: import("./host_codes.mjs").HostCodes, sources: {path: string, text: string}[], folder?: string, framework?: {path: string, text: string}[]}} input
+ *        codes: the host's codes, as readHostCodes gives them
  *        folder: the extension's folder, which the sources' names are given from
  * @returns {{text: string, problems: string[]}}
  */
@@ -24,7 +30,7 @@ export function runtimeFileText(input) {
     if (!/^[A-Za-z_$][A-Za-z0-9_$]*$/.test(input.name)) throw new Error(`"${input.name}" cannot name a constructor`);
     if (!/^[A-Za-z_$][A-Za-z0-9_$]*$/.test(input.className)) throw new Error(`"${input.className}" cannot name a class`);
     const definition = readDefinitionJson(input.definitionBytes);
-    const { tables, problems } = definitionTables(definition);
+    const { tables, problems } = definitionTables(definition, input.codes);
     const framework = input.framework ?? kFrameworkFiles.map((path) => ({ path, text: readFileSync(path, "utf8") }));
     // Each part is headed by its name only, so no path of the build machine ships.
     const part = (/** @type {{path: string, text: string}} */ file, /** @type {string} */ shown) =>
@@ -59,7 +65,7 @@ function main() {
         if (args[i].startsWith("--")) options[args[i].slice(2)] = args[++i];
         else sources.push(args[i]);
     }
-    for (const required of ["name", "definition", "out"]) {
+    for (const required of ["name", "definition", "entry-records", "type-names", "out"]) {
         if (!options[required]) {
             console.error(`make_runtime_file: --${required} is required`);
             process.exit(2);
@@ -70,6 +76,7 @@ function main() {
             name: options.name,
             definitionBytes: readFileSync(options.definition),
             className: options.class ?? options.name,
+            codes: readHostCodes(options["entry-records"], options["type-names"]),
             folder: dirname(resolve(options.definition)),
             sources: sources.map((path) => ({ path: resolve(path), text: readFileSync(path, "utf8") })),
         });
@@ -77,7 +84,9 @@ function main() {
         mkdirSync(dirname(options.out), { recursive: true });
         writeFileSync(options.out, text);
     } catch (e) {
-        const message = e instanceof DefinitionJsonError ? `${options.definition}: ${e.message}` : String(e instanceof Error ? e.message : e);
+        const message = e instanceof DefinitionJsonError ? `${options.definition}: ${e.message}`
+                      : e instanceof HostCodesError ? `${e.message} (the HTML5 build reads the host's codes from this header)`
+                      : String(e instanceof Error ? e.message : e);
         console.error(`make_runtime_file: ${message}`);
         process.exit(1);
     }

@@ -1,34 +1,27 @@
 // The tables the HTML5 side needs, made from the same definition as the DLL: each action,
-// condition and expression with its parameter codes as the DLL's records hold them, the
-// counts the host is told, and the property facts the saved-property reader works from.
+// condition and expression with its parameter codes as the DLL's records hold them and how
+// each parameter is read, the counts the host is told, and the property facts the
+// saved-property reader works from. The codes, the type names and each code's read come
+// from the C++ headers (host_codes.mjs reads them), so no number of the host's is kept here.
 //
 // The language block is the one a built application uses: the first block whose "About"
 // has a "Name" text, else the root's last member (the editor's "Languages" setting plays no
 // part at run time).
 import { propertyFacts } from "./property_facts.mjs";
+import { HostCodesError, readOfCode } from "./host_codes.mjs";
 
 /** @typedef {import("./definition_json.mjs").JsonValue} JsonValue */
+/** @typedef {import("./host_codes.mjs").HostCodes} HostCodes */
 
-/** Names of action and condition parameters, tried in this order (ASCII case ignored). */
-export const kParamTypes = [
-    ["Text", 45, false], ["String", 45, false], ["Filename", 40, false], ["File", 40, false],
-    ["Float", 22, true], ["Integer", 22, false], ["Unsigned Integer", 22, false],
-    ["Object", 1, false], ["Time", 2, false], ["Position", 8, false], ["Create", 9, false],
-    ["SysCreate", 20, false], ["Animation", 10, false], ["Nop", 11, false],
-    ["Player", 12, false], ["Every", 13, false], ["Key", 14, false], ["Speed", 15, false],
-    ["JoyDirection", 17, false], ["Shoot", 18, false], ["Zone", 19, false],
-    ["Comparison", 23, false], ["StringComparison", 46, false], ["Colour", 24, false],
-    ["Color", 24, false], ["Frame", 26, false], ["SampleLoop", 27, false],
-    ["MusicLoop", 28, false], ["NewDirection", 29, false], ["TextNumber", 30, false],
-    ["Click", 31, false], ["Program", 33, false],
-];
-export const kExpParamTypes = [
-    ["Text", 3, false], ["String", 3, false], ["Float", 1, true], ["Integer", 1, false],
-    ["Unsigned Integer", 1, false],
-];
-export const kExpReturnTypes = [
-    ["Integer", 0], ["Short", 0], ["Unsigned Integer", 0], ["Text", 1], ["String", 1], ["Float", 2],
-];
+/**
+ * How the HTML5 side reads each of the host's reads (ParameterRead): the kind the runtime's
+ * parameter reader is asked for. A read the header gains stops the build until it is added.
+ * @type {Record<string, "integer" | "float" | "text" | "time" | "other">}
+ */
+export const kHtml5Reads = {
+    Integer: "integer", Time: "time", Comparison: "other", Float: "float", Text: "text",
+    StringComparison: "text", Object: "other", NewDirection: "other", Raw: "other", Unknown: "other",
+};
 
 const kMaxParameters = 16;
 
@@ -58,41 +51,46 @@ function customNumber(text) {
 }
 
 /**
+ * @param {HostCodes} codes
  * @param {string} name
  * @param {string[]} problems
  * @returns {{code: number, float: boolean}}
  */
-export function paramTypeCode(name, problems) {
+export function paramTypeCode(codes, name, problems) {
     const cut = name.split("\0")[0]; // the C++ compares zero-terminated texts
-    for (const [typeName, code, float] of kParamTypes) {
-        if (equalsNoCase(cut, /** @type {string} */ (typeName))) return { code: /** @type {number} */ (code), float: /** @type {boolean} */ (float) };
+    for (const [typeName, code, float] of codes.paramTypes) {
+        if (equalsNoCase(cut, typeName)) return { code, float };
     }
-    if (equalsNoCase(cut.slice(0, 6), "Custom")) return { code: (1000 + customNumber(cut.slice(6))) & 0xffff, float: false };
+    const prefix = codes.customPrefix;
+    if (equalsNoCase(cut.slice(0, prefix.length), prefix))
+        return { code: (codes.paramCodes.CustomBase + customNumber(cut.slice(prefix.length))) & 0xffff, float: false };
     problems.push(`parameter type "${name}" is not a known type (its code is 0)`);
     return { code: 0, float: false };
 }
 
 /**
+ * @param {HostCodes} codes
  * @param {string} name
  * @param {string[]} problems
  */
-export function expParamTypeCode(name, problems) {
+export function expParamTypeCode(codes, name, problems) {
     const cut = name.split("\0")[0];
-    for (const [typeName, code, float] of kExpParamTypes) {
-        if (equalsNoCase(cut, /** @type {string} */ (typeName))) return { code: /** @type {number} */ (code), float: /** @type {boolean} */ (float) };
+    for (const [typeName, code, float] of codes.expParamTypes) {
+        if (equalsNoCase(cut, typeName)) return { code, float };
     }
     problems.push(`expression parameter type "${name}" is not a known type (its code is 0)`);
     return { code: 0, float: false };
 }
 
 /**
+ * @param {HostCodes} codes
  * @param {string} name
  * @param {string[]} problems
  */
-export function expReturnTypeCode(name, problems) {
+export function expReturnTypeCode(codes, name, problems) {
     const cut = name.split("\0")[0];
-    for (const [typeName, code] of kExpReturnTypes) {
-        if (equalsNoCase(cut, /** @type {string} */ (typeName))) return /** @type {number} */ (code);
+    for (const [typeName, code] of codes.expReturnTypes) {
+        if (equalsNoCase(cut, typeName)) return code;
     }
     problems.push(`expression return type "${name}" is not a known type (its code is 0)`);
     return 0;
@@ -123,18 +121,41 @@ export function defaultLanguage(root) {
  * @property {string} title
  * @property {number[]} params  parameter codes, as the DLL's record holds them
  * @property {number} floats    bit i set when parameter i is a float
+ * @property {("integer" | "float" | "text" | "time" | "other")[]} reads  how each parameter is read
  * @property {number} [count]   "NumAutoProps", when it overrides the parameter count
  * @property {boolean} [triggered]  conditions
- * @property {number} [returns]     expressions: 0 integer, 1 text, 2 float
+ * @property {number} [returns]     expressions: the return code, as the DLL's record holds it
+ * @property {"integer" | "float" | "text"} [result]  expressions: what that code returns
  */
+
+/**
+ * How the HTML5 side reads one parameter: the host's read for its code, as ReadOf gives it.
+ * @param {HostCodes} codes @param {"Actions" | "Conditions" | "Expressions"} key
+ * @param {number} code @param {boolean} isFloat
+ */
+function html5Read(codes, key, code, isFloat) {
+    const read = readOfCode(codes, key === "Expressions" ? "expression" : "action", code, isFloat);
+    const kind = kHtml5Reads[read];
+    if (!kind) throw new HostCodesError(`the HTML5 side has no way to read ParameterRead::${read}: add it to kHtml5Reads in framework/html5/build/tables.mjs`);
+    return kind;
+}
+
+/**
+ * What an expression's return code gives, as ResultOf has it: a text, a float, else an integer.
+ * @param {HostCodes} codes @param {number} code
+ */
+function html5Result(codes, code) {
+    return code === codes.returnCodes.Text ? "text" : code === codes.returnCodes.Float ? "float" : "integer";
+}
 
 /**
  * One kind's records. As in the DLL, an entry that is not an object or has more than 16
  * parameters gets no record, and neither does any entry after it.
+ * @param {HostCodes} codes
  * @param {JsonValue} block
  * @param {"Actions" | "Conditions" | "Expressions"} key
  */
-function entries(block, key) {
+function entries(codes, block, key) {
     /** @type {string[]} */
     const problems = [];
     const array = isObject(block) ? block[key] : undefined;
@@ -154,17 +175,21 @@ function entries(block, key) {
             break;
         }
         /** @type {EntryFacts} */
-        const record = { title: asText(entry.Title), params: [], floats: 0 };
+        const record = { title: asText(entry.Title), params: [], floats: 0, reads: [] };
         parameters.forEach((parameter, i) => {
             const typeName = Array.isArray(parameter) ? asText(parameter[0]) : "";
-            const type = key === "Expressions" ? expParamTypeCode(typeName, problems)
-                                               : paramTypeCode(typeName, problems);
+            const type = key === "Expressions" ? expParamTypeCode(codes, typeName, problems)
+                                               : paramTypeCode(codes, typeName, problems);
             record.params.push(type.code);
+            record.reads.push(html5Read(codes, key, type.code, type.float));
             if (type.float) record.floats |= 1 << i;
         });
         if (typeof entry.NumAutoProps === "bigint") record.count = Number(BigInt.asIntN(32, entry.NumAutoProps));
         if (key === "Conditions") record.triggered = entry.Triggered === true;
-        if (key === "Expressions") record.returns = expReturnTypeCode(asText(entry.Returns), problems);
+        if (key === "Expressions") {
+            record.returns = expReturnTypeCode(codes, asText(entry.Returns), problems);
+            record.result = html5Result(codes, record.returns);
+        }
         records.push(record);
     }
     return { count: list.length, records, problems };
@@ -178,14 +203,15 @@ function entries(block, key) {
 
 /**
  * @param {JsonValue} root  the definition as readDefinitionJson gives it
+ * @param {HostCodes} codes  the host's codes, as readHostCodes gives them
  * @returns {{tables: {name: string, language: string, actions: KindTable, conditions: KindTable, expressions: KindTable, properties: unknown}, problems: string[]}}
  */
-export function definitionTables(root) {
+export function definitionTables(root, codes) {
     const { name: language, block } = defaultLanguage(root);
     const about = isObject(block) ? block.About : undefined;
-    const actions = entries(block, "Actions");
-    const conditions = entries(block, "Conditions");
-    const expressions = entries(block, "Expressions");
+    const actions = entries(codes, block, "Actions");
+    const conditions = entries(codes, block, "Conditions");
+    const expressions = entries(codes, block, "Expressions");
     const strip = (/** @type {{count: number, records: EntryFacts[]}} */ k) => ({ count: k.count, records: k.records });
     return {
         tables: {

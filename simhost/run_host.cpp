@@ -51,7 +51,7 @@ SimParam SimParam::Integer(int32_t value, uint16_t code) {
     return p;
 }
 SimParam SimParam::Float(float value) {
-    return Integer(FloatBits(value), 22);
+    return Integer(FloatBits(value), Host::ParamCode::Number);
 }
 SimParam SimParam::Text(const std::u16string& text, uint16_t code) {
     SimParam p;

@@ -69,6 +69,17 @@ test("a header of another shape is refused, naming it and what could not be read
     }
 });
 
+test("a read the HTML5 side does not know stops the build for an entry that uses it", () => {
+    const gained = records
+        .replace("    Unknown,", "    Unknown,\n    Colour,")
+        .replace("    case ParamCode::StringComparison:", "    case ParamCode::Colour:\n        return ParameterRead::Colour;\n    case ParamCode::StringComparison:");
+    const codes = hostCodesFrom({ file: recordsFile, text: gained }, { file: namesFile, text: names });
+    const tables = (/** @type {string} */ type) =>
+        definitionTables(readDefinitionJson(definitionText({ actions: [{ Title: "t", Parameters: [[type, "p"]] }] })), codes);
+    assert.deepEqual(tables("Text").tables.actions.records[0].reads, ["text"]);
+    assert.throws(() => tables("Colour"), (e) => e instanceof HostCodesError && e.message.includes("ParameterRead::Colour") && e.message.includes("kHtml5Reads"));
+});
+
 test("the build stops with the header's name when it cannot read it", () => {
     const folder = mkdtempSync(`${tmpdir()}/host-codes-`);
     const broken = `${folder}/entry_records.h`;

@@ -105,8 +105,11 @@ inline uint32_t Saturated(size_t power) {
 }
 
 // value x 10^power (10^-power when negative), the factor the double nearest the power.
+// Up to 10^22 a negative power divides by the exact power instead: x 0.1 (a double a
+// little above a tenth) makes 3e-1 read 0.30000000000000004, / 10 the double nearest 0.3.
 inline double ScaleByPowerOfTen(double value, uint32_t power, bool negative) {
     if (negative) {
+        if (power <= kLargestExactPowerOfTen) return value / kPowersOfTen[power];
         if (power <= kSmallestPowerOfTen) return value * kNegativePowersOfTen[power];
     } else if (power <= kLargestPowerOfTen) {
         return value * kPowersOfTen[power];

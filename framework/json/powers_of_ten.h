@@ -7,8 +7,9 @@
 
 namespace Kestrune {
 
-constexpr unsigned kLargestPowerOfTen = 308;  // 10^309 is past the largest double
-constexpr unsigned kSmallestPowerOfTen = 323; // 10^-324 is nearer 0 than any subnormal
+constexpr unsigned kLargestPowerOfTen = 308;     // 10^309 is past the largest double
+constexpr unsigned kSmallestPowerOfTen = 323;    // 10^-324 is nearer 0 than any subnormal
+constexpr unsigned kLargestExactPowerOfTen = 22; // the last a double holds exactly (5^22 < 2^53)
 
 // kPowersOfTen[e] is 10^e.
 constexpr double kPowersOfTen[kLargestPowerOfTen + 1] = {

@@ -71,3 +71,44 @@ test("malformed text fails with the reader's message", () => {
         assert.throws(() => readDefinitionJson(text), { name: "Error", message }, text);
     }
 });
+
+/** The 64 bits of a double, as 16 hex digits. */
+const doubleBits = (/** @type {number} */ value) => {
+    const view = new DataView(new ArrayBuffer(8));
+    view.setFloat64(0, value);
+    return view.getBigUint64(0).toString(16).padStart(16, "0");
+};
+
+test("the shared table of numbers reads bit for bit as the C++ reader reads it", () => {
+    const lines = readFileSync(fixtures + "numbers.txt", "utf8").split("\n");
+    let checked = 0;
+    lines.forEach((line, index) => {
+        const fields = line.replace(/#.*/, "").trim().split(/\s+/);
+        if (fields[0] === "") return;
+        const [literal, kind, hex] = fields;
+        const where = `numbers.txt:${index + 1}: ${literal}`;
+        const value = /** @type {{n: unknown}} */ (readDefinitionJson(`{"n": ${literal}}`)).n;
+        if (kind === "integer") {
+            assert.equal(typeof value, "bigint", where);
+            assert.equal(BigInt.asUintN(64, /** @type {bigint} */ (value)).toString(16).padStart(16, "0"), hex, where);
+        } else {
+            assert.ok(kind === "nearest" || kind === "steps", where);
+            assert.equal(typeof value, "number", where);
+            assert.equal(doubleBits(/** @type {number} */ (value)), hex, where);
+            // Number() rounds correctly: the nearest double, or its neighbour for steps.
+            const nearest = BigInt(`0x${doubleBits(Number(literal))}`);
+            const distance = nearest - BigInt(`0x${hex}`);
+            assert.equal(distance === 0n ? "nearest" : distance === 1n || distance === -1n ? "steps" : "neither", kind, where);
+        }
+        ++checked;
+    });
+    assert.ok(checked > 50);
+});
+
+test("1eE is the double nearest 10^E, at the tables' ends and past them", () => {
+    const read = (/** @type {string} */ text) => /** @type {{n: number}} */ (readDefinitionJson(`{"n": ${text}}`)).n;
+    for (let e = 0; e <= 400; ++e) {
+        assert.equal(read(`1e${e}`), Number(10n ** BigInt(e)), `1e${e}`); // Number(bigint) rounds to nearest
+        assert.equal(read(`1e-${e}`), Number(`1e-${e}`), `1e-${e}`);
+    }
+});

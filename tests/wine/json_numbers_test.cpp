@@ -2,10 +2,12 @@
 // double nearest it, as on Linux, so a definition's numbers are the same in both.
 #include "framework/json/json.h"
 #include "tests/support/nearest_double.h"
+#include "tests/support/number_cases.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -31,6 +33,25 @@ TEST(JsonNumbers, AZeroWithAHugeExponentIsZero) {
     EXPECT_FALSE(std::signbit(Read("0e309")));
     EXPECT_EQ(Read("-0e309"), 0.0);
     EXPECT_TRUE(std::signbit(Read("-0e309")));
+}
+
+// The table the Linux reader and the JavaScript definition reader read alike.
+TEST(JsonNumbers, TheSharedTableReadsBitForBit) {
+    const auto cases = NumberCases::Load(KESTRUNE_SOURCE_DIR "/tests/fixtures/json/numbers.txt");
+    ASSERT_GE(cases.size(), 50u);
+    for (const NumberCases::Case& c : cases) {
+        const std::string text = "{\"n\": " + c.literal + "}";
+        char error[128];
+        Kestrune::json_value* root =
+            Kestrune::ParseJSON(text.c_str(), text.size(), error, sizeof error);
+        ASSERT_NE(root, nullptr) << c.literal << ": " << error;
+        const Kestrune::json_value& n = (*root)["n"];
+        uint64_t bits = static_cast<uint64_t>(n.u.integer);
+        if (n.type == Kestrune::json_double) std::memcpy(&bits, &n.u.dbl, sizeof bits);
+        EXPECT_EQ(n.type == Kestrune::json_integer, c.kind == "integer") << c.literal;
+        EXPECT_EQ(bits, c.bits) << "numbers.txt:" << c.line << ": " << c.literal;
+        Kestrune::FreeJSON(root);
+    }
 }
 
 } // namespace

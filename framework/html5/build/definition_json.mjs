@@ -18,17 +18,41 @@
 /** @typedef {JsonValue[]} JsonArray */
 /** @typedef {{[key: string]: JsonValue}} JsonObject */
 
-const kPowersOfTen = [1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
-                      1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22];
-const kNegativePowersOfTen = [1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10,
-                              1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17, 1e-18, 1e-19,
-                              1e-20, 1e-21, 1e-22];
+// The C++ reader's tables: the double nearest each power (Number() converts correctly
+// rounded, as the compiler converts those literals), 10^0..10^308 and 10^-0..10^-323.
+const kLargestPowerOfTen = 308;
+const kSmallestPowerOfTen = 323;
+const kLargestExactPowerOfTen = 22;
+const kPowersOfTen = Array.from({ length: kLargestPowerOfTen + 1 }, (_, e) => Number(`1e${e}`));
+const kNegativePowersOfTen = Array.from({ length: kSmallestPowerOfTen + 1 }, (_, e) => Number(`1e-${e}`));
 const kExponentCeiling = 100000;
 
-/** @param {number} n */
-const powerOfTen = (n) => (n <= 22 ? kPowersOfTen[n] : Math.pow(10, n));
-/** @param {number} n */
-const negativePowerOfTen = (n) => (n <= 22 ? kNegativePowersOfTen[n] : Math.pow(10, -n));
+/**
+ * Past the tables, steps of 10^308 (a zero or infinity stays as it is), as the C++ reader.
+ * @param {number} value @param {number} power @param {boolean} negative
+ */
+function scaleFarByPowerOfTen(value, power, negative) {
+    const last = negative ? kSmallestPowerOfTen : kLargestPowerOfTen;
+    for (; power > last; power -= kLargestPowerOfTen) {
+        if (value === 0 || !Number.isFinite(value)) return value;
+        value *= negative ? kNegativePowersOfTen[kLargestPowerOfTen] : kPowersOfTen[kLargestPowerOfTen];
+    }
+    return value * (negative ? kNegativePowersOfTen[power] : kPowersOfTen[power]);
+}
+
+/**
+ * value x 10^power (10^-power when negative); up to 10^22 a negative power divides.
+ * @param {number} value @param {number} power @param {boolean} negative
+ */
+function scaleByPowerOfTen(value, power, negative) {
+    if (negative) {
+        if (power <= kLargestExactPowerOfTen) return value / kPowersOfTen[power];
+        if (power <= kSmallestPowerOfTen) return value * kNegativePowersOfTen[power];
+    } else if (power <= kLargestPowerOfTen) {
+        return value * kPowersOfTen[power];
+    }
+    return scaleFarByPowerOfTen(value, power, negative);
+}
 
 export class DefinitionJsonError extends Error {}
 
@@ -208,7 +232,11 @@ export function readDefinitionJson(source) {
             const used = p - fractionStart;
             while (isDigit(at())) ++p;
             if (p === fractionStart) fail(`${where()}: Expected digit after \`.\``);
-            if (part !== 0) value += part / powerOfTen(used);
+            if (part !== 0) {
+                value += used <= kLargestPowerOfTen
+                    ? part / kPowersOfTen[used]
+                    : scaleFarByPowerOfTen(part, Math.min(used, kExponentCeiling), true);
+            }
         }
         if (at() === 0x65 || at() === 0x45) {
             ++p;
@@ -218,7 +246,7 @@ export function readDefinitionJson(source) {
             let power = 0;
             for (; isDigit(at()); ++p) if (power < kExponentCeiling) power = power * 10 + (text[p] - 0x30);
             if (p === exponentStart) fail(`${where()}: Expected digit after \`e\``);
-            value *= negativeExponent ? negativePowerOfTen(power) : powerOfTen(power);
+            value = scaleByPowerOfTen(value, power, negativeExponent);
         }
         return negative ? -value : value;
     }

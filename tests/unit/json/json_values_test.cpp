@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -154,15 +155,19 @@ TEST(ReaderNumbers, LongIntegerPartsRoundAsStrictDoubles) {
     }
 }
 
+// Up to 10^22 the power is exact and 3eE the double nearest its value (a negative exponent
+// divides: x 0.1 would read 3e-1 as 0.30000000000000004); past it, 3 x the double nearest
+// the power.
 TEST(ReaderNumbers, ExponentsMatchThePowerOfTen) {
     for (int e = 0; e <= 30; ++e) {
-        for (const char* sign : {"", "-"}) {
+        for (const std::string sign : {"", "-"}) {
+            const std::string text = "3e" + sign + std::to_string(e);
             Parsed parsed;
-            Parse("{\"n\": 3e" + std::string(sign) + std::to_string(e) + "}", parsed);
+            Parse("{\"n\": " + text + "}", parsed);
             ASSERT_NE(parsed.root, nullptr) << parsed.error;
-            volatile double power = std::pow(10.0, *sign ? -e : e);
-            volatile double expected = 3.0 * power;
-            EXPECT_EQ((*parsed)["n"].u.dbl, expected) << sign << e;
+            volatile double power = std::strtod(("1e" + sign + std::to_string(e)).c_str(), nullptr);
+            volatile double expected = e <= 22 ? std::strtod(text.c_str(), nullptr) : 3.0 * power;
+            EXPECT_EQ((*parsed)["n"].u.dbl, expected) << text;
         }
     }
 }

@@ -1,5 +1,5 @@
-// The module linked in, initialised by the simulated host in built-application mode
-// (optionally over a definition placed beside the module), a frame of the simulated
+// The module linked in, initialised by the simulated host in built-application mode or
+// another (optionally over a definition placed beside the module), a frame of the simulated
 // run-time host, and helpers for the boxes and debugger lines the module left.
 #pragma once
 
@@ -20,6 +20,7 @@
 namespace RuntimeTest {
 
 constexpr const char* kDefinitionBeside = "C:\\Fusion\\Extensions\\Unicode\\Quillmoth.json";
+constexpr const char* kSettingsFile = "C:\\Fusion\\Extensions\\Kestrune.ini";
 
 inline std::string Utf8(const std::u16string& text) {
     std::string out;
@@ -69,12 +70,14 @@ inline std::vector<std::string> TakeLogLines() {
 class RunFixture : public ::testing::Test {
   protected:
     // definition: JSON placed beside the module, or empty for the embedded one.
-    void Start(const std::string& definition = "", intptr_t answer112 = 1) {
+    void Start(const std::string& definition = "", intptr_t answer112 = 1,
+               SimHostMode mode = SimHostMode::BuiltApp) {
         ASSERT_TRUE(SimHostLinkedModule);
         Sim::Reset();
         if (!definition.empty()) Sim::SetFile(kDefinitionBeside, definition);
+        if (!settings.empty()) Sim::SetFile(kSettingsFile, settings);
         SimHostOptions options;
-        options.mode = SimHostMode::BuiltApp;
+        options.mode = mode;
         options.answer112 = answer112;
         host = std::make_unique<SimHost>(options);
         ASSERT_TRUE(module.Load(ModuleExports::DefaultPath()));
@@ -89,6 +92,8 @@ class RunFixture : public ::testing::Test {
         if (module.Free && host) module.Free(host->Record());
     }
 
+    // Kestrune.ini's text for the next Start; empty: no settings file.
+    std::string settings;
     ModuleExports module;
     std::unique_ptr<SimHost> host;
     std::unique_ptr<SimRun> run;

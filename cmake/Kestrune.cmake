@@ -21,6 +21,11 @@
 #     [HELP <file>]               the help page its release package ships where the
 #                                 definition's "Help" says (default help/README.md beside
 #                                 this CMakeLists.txt, when there is one)
+#     [BOTH_HALVES <script> [<title> <value>]...]   with HTML5 and the tests: the test
+#                                 both_halves_<Name>, the script's calls run on the host
+#                                 tool and on <Name>.js in the stand-in HTML5 runtime
+#                                 (node), from one saved object (the properties given set
+#                                 in it), the two printing the same lines
 #     [UNIT_TESTS <files...>]     Linux: GoogleTest sources run on the linked extension
 #     [WINE_TESTS <files...>])    Windows: GoogleTest sources run under Wine on <Name>.mfx
 #                                 (both get the session helpers, tests/support/session/, and
@@ -47,6 +52,7 @@
 #                      KESTRUNE_HTML5_FILE, and listed in KESTRUNE_HTML5_FILES
 # and appends <Name> to the global property KESTRUNE_MODULES, every extension of the build.
 #   unit_<name>, wine_<name>   the extension's own tests, when given
+#   both_halves_<Name>         the test BOTH_HALVES asks for, on the build's layer
 # With KESTRUNE_TESTS on, every extension of the build also gets the tests lint_<Name>
 # (its host tool lints its definition) and validate_<Name> (the module validated), on the
 # build's layer (Linux: the linked host tool; Windows: mfxhost.exe under Wine).
@@ -177,7 +183,7 @@ endfunction()
 function(kestrune_add_extension name)
   cmake_parse_arguments(PARSE_ARGV 1 KX ""
     "VERSION;DEFINITION;ICON;CLASS;HEADER;COMPANY;DESCRIPTION;COPYRIGHT;HOST_TOOL;SETTINGS;HTML5_CLASS;HELP"
-    "SOURCES;UNIT_TESTS;WINE_TESTS;HTML5")
+    "SOURCES;UNIT_TESTS;WINE_TESTS;HTML5;BOTH_HALVES")
   foreach(required VERSION DEFINITION ICON SOURCES)
     if(NOT KX_${required})
       message(FATAL_ERROR "kestrune_add_extension(${name}): ${required} is required")
@@ -258,6 +264,8 @@ function(kestrune_add_extension name)
   endif()
   if(KX_HTML5)
     kestrune_add_html5(${name} ${KX_DEFINITION} "${KX_HTML5_CLASS}" ${KX_HTML5})
+  elseif(KX_BOTH_HALVES)
+    message(FATAL_ERROR "kestrune_add_extension(${name}): BOTH_HALVES needs HTML5 files")
   endif()
   # Every extension of the build, for what runs on each (the tests lint and validate each
   # one, once the build has them all).
@@ -309,6 +317,38 @@ function(kestrune_add_extension name)
       DISCOVERY_TIMEOUT 120
       PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 120 LABELS wine)
   endif()
+  if(KESTRUNE_TESTS AND KX_BOTH_HALVES)
+    kestrune_add_both_halves_test(${name} ${KX_BOTH_HALVES})
+  endif()
+endfunction()
+
+# both_halves_<Name> (kestrune_add_extension's BOTH_HALVES): script, then title-value pairs.
+function(kestrune_add_both_halves_test name script)
+  get_filename_component(script ${script} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE ";" "," settings "${ARGN}")
+  # The module by its whole path: the check runs in a folder of its own, and an installed
+  # mfxhost.exe lies elsewhere.
+  if(WIN32)
+    set(command ${KESTRUNE_WINE_RUN} $<TARGET_FILE:Kestrune::mfxhost> --module
+                Z:$<TARGET_FILE:${name}>)
+    set(layer FIXTURES_REQUIRED wine LABELS wine)
+  else()
+    get_property(tool GLOBAL PROPERTY KESTRUNE_HOST_TOOL_${name})
+    if(NOT tool)
+      return()
+    endif()
+    set(command $<TARGET_FILE:${tool}>)
+    set(layer LABELS unit)
+  endif()
+  string(REPLACE ";" "," command "${command}")
+  get_property(runtime_file GLOBAL PROPERTY KESTRUNE_HTML5_FILE_${name})
+  add_test(NAME both_halves_${name}
+           COMMAND ${CMAKE_COMMAND} "-DCOMMAND=${command}" -DNODE=${KESTRUNE_NODE}
+                   -DHTML5_HOST=${KESTRUNE_HTML5_HOST} -DRUNTIME_FILE=${runtime_file}
+                   -DSCRIPT=${script} "-DSET=${settings}"
+                   -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/both-halves-${name}
+                   -P ${KESTRUNE_CMAKE_DIR}/check_both_halves.cmake)
+  set_tests_properties(both_halves_${name} PROPERTIES ${layer} TIMEOUT 120)
 endfunction()
 
 # The command that runs the host tool on one module of this build, as a list: Linux, the

@@ -11,6 +11,8 @@
 #   share/kestrune/settings/            the two sources a module's build settings compile
 #   share/kestrune/html5/               the HTML5 run time's files and their build tools
 #   share/kestrune/html5host/           the stand-in HTML5 runtime and html5host.mjs
+#   share/kestrune/checks/              the release packages' checks: package/ (the bytes,
+#                                       the modules' PE tables through wine/)
 #   bin/                                mfxhost (Linux), mfxhost.exe and the stand-in
 #                                       mmfs2.dll (Windows)
 # <platform> is linux-i386 or windows-i686.
@@ -62,6 +64,14 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/framework/html5/ DESTINATION ${kestrune_
         PATTERN "*.test.mjs" EXCLUDE)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/simhost/html5/ DESTINATION ${kestrune_datadir}/html5host
         PATTERN "*.test.mjs" EXCLUDE)
+
+# What ./run package checks on dist/, for a project's own package command.
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/tests/package/check_package.py
+        DESTINATION ${kestrune_datadir}/checks/package)
+install(FILES ${PROJECT_SOURCE_DIR}/tests/package/check_dist_modules.cmake
+        DESTINATION ${kestrune_datadir}/checks/package)
+install(FILES ${PROJECT_SOURCE_DIR}/tests/wine/check_pe_tables.cmake
+        DESTINATION ${kestrune_datadir}/checks/wine)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/cmake/ DESTINATION ${kestrune_cmakedir}
         PATTERN "package" EXCLUDE)

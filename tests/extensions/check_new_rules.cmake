@@ -45,7 +45,8 @@ mfxhost_example_files(example files)
 file(GLOB_RECURSE written RELATIVE ${SAMPLE} ${SAMPLE}/*)
 list(SORT written)
 set(expected .ci/run .gitignore CMakeLists.txt CMakePresets.json Icon.png README.md Sample.json
-             cmake/linux-i386.cmake cmake/mingw-i686.cmake extension.cpp extension.h html5/extension.js run
+             cmake/linux-i386.cmake cmake/mingw-i686.cmake extension.cpp extension.h
+             help/README.md html5/extension.js run tests/both_halves.txt
              tests/session/editor_phase.cpp tests/session/phases.h tests/session/run_phase.cpp
              tests/session/session_test.cpp tests/session/upgrade_phase.cpp)
 if(NOT written STREQUAL expected)
@@ -60,8 +61,10 @@ endif()
 set(kept_CMakeLists.txt "project(Sample CXX C)\n" "find_package(Kestrune 1 CONFIG REQUIRED)\n"
                         "kestrune_add_extension(Sample\n  VERSION 1\n  DEFINITION Sample.json\n"
                         "  SOURCES extension.cpp\n  HTML5 html5/extension.js\n" "  COPYRIGHT \"Copyright (C) Sample's authors\"\n"
+                        "  BOTH_HALVES tests/both_halves.txt \"Start Value\" 41\n"
                         "  UNIT_TESTS \${SESSION_TESTS}\n  WINE_TESTS \${SESSION_TESTS})\n")
 set(kept_Sample.json "\"Identifier\": \"SMPL\"" "\"Name\": \"Sample\"" "\"Author\": \"\""
+                     "\"Help\": \"Help/Sample/README.md\""
                      "The value each new counter starts with." "\"Title\": \"Start Value\"")
 set(kept_extension.h "// Sample's Extension: " "class Extension : public Tarn::ExtensionBase")
 set(kept_extension.cpp "#include \"extension.h\"\n" "saved.Integer(\"Start Value\")"
@@ -69,7 +72,10 @@ set(kept_extension.cpp "#include \"extension.h\"\n" "saved.Integer(\"Start Value
 set(kept_html5/extension.js "class Sample {" "object.linkAction(0, this.addToValue);"
                             "saved.integer(\"Start Value\")")
 set(kept_tests/session/editor_phase.cpp "const char identifier[] = \"SMPL\";"
-                                        "EXPECT_EQ(Utf8(author), \"\");")
+                                        "EXPECT_EQ(Utf8(author), \"\");"
+                                        "GetHelpFileName()), \"Help/Sample/README.md\");")
+set(kept_help/README.md "# Sample\n" "Help/Sample/README.md")
+set(kept_tests/both_halves.txt "mfxhost-Sample" "Sample.js" "\nexpression 0\n")
 set(kept_tests/session/session_test.cpp "#include \"phases.h\"" "TEST(Sample, ")
 set(kept_README.md "# Sample\n" "./run demo" "./run test" "`Sample.json`" "windows-release")
 set(kept_CMakePresets.json "\"name\": \"linux\"" "\"name\": \"windows\""
@@ -88,7 +94,7 @@ foreach(file ${written})
   endforeach()
   # The example's description ("a number that events change and compare") and every
   # mention of it as the example.
-  foreach(gone "Kestrune developers" "example.org" "Help/" "CNTR" "host_tool_test" "COUNTER"
+  foreach(gone "Kestrune developers" "example.org" "Help/Counter" "CNTR" "host_tool_test" "COUNTER"
                "extensions/counter" "a number that events" "number, label" "example" "@NAME@"
                "@IDENTIFIER@")
     string(FIND "${text}" "${gone}" at)

@@ -1,7 +1,7 @@
 # What mfxhost new writes: a project of its own, made of the example extension
 # (extensions/counter/) made into a new one and of the project's files around it
-# (tools/mfxhost/project/: its presets, README, run script, CI script, .gitignore; and the
-# build's two toolchain files). The rules below run at configure time, once with the
+# (tools/mfxhost/project/: its presets, README, help page, run script, CI script,
+# .gitignore; and the build's two toolchain files). The rules below run at configure time, once with the
 # placeholders @NAME@ and @IDENTIFIER@ for the files mfxhost embeds (new.cpp fills them
 # in), and once with a real name for the test-only Sample, so what new writes and what the
 # build makes Sample from come out of the same text.
@@ -11,7 +11,8 @@
 #      found exactly once, or the configure step stops naming it: every sentence that says
 #      what the example is (its description, in the comments, the definition's About and
 #      the version resource) becomes a neutral one, its author, URL and help go, and so do
-#      its host-tool test (which prints the example's own description); VERSION becomes 1;
+#      its host-tool test (which prints the example's own description); its help page is
+#      the project's neutral one, in the place the definition's "Help" names; VERSION becomes 1;
 #      the identifier CNTR becomes IDENTIFIER (the session test checks it too).
 #   2. The name: "Counter" as a whole word becomes NAME. Part of a longer name or word
 #      (CounterState, Counters, MyCounter) and "counter" in lower case stay as they are.
@@ -29,7 +30,7 @@ function(mfxhost_example_files dir files)
   set(${files} CMakeLists.txt Counter.json extension.h extension.cpp html5/extension.js Icon.png
                tests/session/phases.h tests/session/session_test.cpp
                tests/session/editor_phase.cpp tests/session/upgrade_phase.cpp
-               tests/session/run_phase.cpp PARENT_SCOPE)
+               tests/session/run_phase.cpp tests/both_halves.txt PARENT_SCOPE)
 endfunction()
 
 # The project's own files, as source=name pairs (name: in the new folder), into files; the
@@ -38,6 +39,7 @@ function(mfxhost_project_files files programs)
   set(project ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/project)
   get_filename_component(toolchains ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../cmake ABSOLUTE)
   set(${files} ${project}/README.md=README.md ${project}/CMakePresets.json=CMakePresets.json
+               ${project}/help.md=help/README.md
                ${project}/run=run ${project}/ci-run=.ci/run ${project}/gitignore=.gitignore
                ${toolchains}/linux-i386.cmake=cmake/linux-i386.cmake
                ${toolchains}/mingw-i686.cmake=cmake/mingw-i686.cmake PARENT_SCOPE)
@@ -113,7 +115,8 @@ function(mfxhost_example_text file text name identifier out)
     _mfxhost_edit(${file} "// Counter: the framework's example extension, a number that events change and compare."
                   "// Counter's definition: what the editor shows of it and what events call.")
     _mfxhost_edit(${file} "\"Identifier\": \"CNTR\"" "\"Identifier\": \"${identifier}\"")
-    foreach(key Author Copyright URL Help)
+    # Its help keeps its place (Help/NAME/README.md): the project's help/README.md is new.
+    foreach(key Author Copyright URL)
       _mfxhost_edit(${file} "\"${key}\": \"[^\"]*\"" "\"${key}\": \"\"" REGEX)
     endforeach()
     _mfxhost_edit(${file} "\"Comment\": \"[^\"]*\""
@@ -132,11 +135,9 @@ function(mfxhost_example_text file text name identifier out)
   elseif(file STREQUAL "tests/session/editor_phase.cpp")
     _mfxhost_edit(${file} "const char identifier[] = \"CNTR\";"
                   "const char identifier[] = \"${identifier}\";")
-    # The definition's author and help, made empty above.
+    # The definition's author, made empty above.
     _mfxhost_edit(${file} "EXPECT_EQ\\(Utf8\\(author\\), \"[^\"]*\"\\);"
                   "EXPECT_EQ(Utf8(author), \"\");" REGEX)
-    _mfxhost_edit(${file} "EXPECT_EQ\\(Utf8\\(module.GetHelpFileName\\(\\)\\), \"[^\"]*\"\\);"
-                  "EXPECT_EQ(Utf8(module.GetHelpFileName()), \"\");" REGEX)
   endif()
   mfxhost_example_rename("${text}" "${name}" text)
   set(${out} "${text}" PARENT_SCOPE)

@@ -109,7 +109,10 @@ int New(Session& session) {
         ", a project of its own. On an installed Kestrune (under /usr/local, or\n"
         "Kestrune_ROOT=prefix):\n  cd " +
         at + " && ./run demo   (" + name + " in its host tool, mfxhost-" + name + ")\n  cd " + at +
-        " && ./run test   (lint, validate and the session, on Linux and under Wine)\n"
+        " && ./run test   (lint, validate, the session and both halves, on Linux and under "
+        "Wine)\n  cd " +
+        at +
+        " && ./run package   (the release package in dist/, checked)\n"
         "In a Kestrune checkout: add_subdirectory(" +
         at + ") to its top-level CMakeLists.txt.\n");
     return kExitSuccess;

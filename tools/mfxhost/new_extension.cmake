@@ -10,10 +10,11 @@
 #   1. Edits: each one exact text (or, for a value that may change, a pattern) that must be
 #      found exactly once, or the configure step stops naming it: every sentence that says
 #      what the example is (its description, in the comments, the definition's About and
-#      the version resource) becomes a neutral one, its author, URL and help go, and so do
-#      its host-tool test (which prints the example's own description); its help page is
-#      the project's neutral one, in the place the definition's "Help" names; VERSION becomes 1;
-#      the identifier CNTR becomes IDENTIFIER (the session test checks it too).
+#      the version resource) becomes a neutral one, its author and URL go, and so do its
+#      host-tool test (which prints the example's own description) and its help page (the
+#      project's neutral help/README.md takes its place, which "Help" keeps naming:
+#      Help/NAME/README.md); VERSION becomes 1; the identifier CNTR becomes IDENTIFIER
+#      (the session test checks it too).
 #   2. The name: "Counter" as a whole word becomes NAME. Part of a longer name or word
 #      (CounterState, Counters, MyCounter) and "counter" in lower case stay as they are.
 # File names follow rule 2: Counter.json becomes NAME.json. The project's files hold

@@ -157,6 +157,7 @@ function(kestrune_add_html5 name definition class)
   endif()
   set(html5_dir ${KESTRUNE_HTML5_DIR})
   set(out ${CMAKE_BINARY_DIR}/html5/${name}.js)
+  set(declarations ${CMAKE_BINARY_DIR}/html5/${name}.d.ts)
   set(absolute "")
   foreach(file ${sources})
     get_filename_component(file ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
@@ -167,10 +168,10 @@ function(kestrune_add_html5 name definition class)
   set(entry_records ${KESTRUNE_INCLUDE_DIR}/host/entry_records.h)
   set(type_names ${KESTRUNE_INCLUDE_DIR}/framework/ace/ace_type_names.h)
   add_custom_command(
-    OUTPUT ${out}
+    OUTPUT ${out} ${declarations}
     COMMAND ${KESTRUNE_NODE} ${html5_dir}/build/make_runtime_file.mjs --name ${name}
             --definition ${definition} --class ${class} --entry-records ${entry_records}
-            --type-names ${type_names} --out ${out} ${absolute}
+            --type-names ${type_names} --out ${out} --declarations ${declarations} ${absolute}
     DEPENDS ${definition} ${absolute} ${framework_files} ${entry_records} ${type_names}
     COMMENT "Making ${name}.js for the HTML5 runtime"
     VERBATIM)

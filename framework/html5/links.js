@@ -3,14 +3,15 @@
 // For extension authors. The extension's HTML5 half is a class named after the extension
 // (class Counter for Counter). The framework builds one per object when the frame creates
 // it, passing a KestruneObject; the constructor links a handler to each ID of the
-// definition, as the C++ constructor does, and reads the saved properties:
+// definition, as the C++ constructor does, and reads the saved properties. The runtime
+// file's Action, Condition and Expression give each ID by the name the C++ header gives it:
 //
 //     class Counter {
 //         /** @param {KestruneObject} object */
 //         constructor(object) {
-//             object.linkAction(0, this.addToValue);          // Actions[0]
-//             object.linkCondition(0, this.valueGreaterThan); // Conditions[0]
-//             object.linkExpression(0, this.value);           // Expressions[0]
+//             object.linkAction(Action.AddToValue, this.addToValue); // Actions[0]
+//             object.linkCondition(Condition.ValueGreaterThan, this.valueGreaterThan);
+//             object.linkExpression(Expression.Value, this.value);
 //             this.value_ = object.properties.integer("Start Value");
 //         }
 //         /** @param {number} amount */

@@ -69,7 +69,7 @@ set(kept_Sample.json "\"Identifier\": \"SMPL\"" "\"Name\": \"Sample\"" "\"Author
 set(kept_extension.h "// Sample's Extension: " "class Extension : public Tarn::ExtensionBase")
 set(kept_extension.cpp "#include \"extension.h\"\n" "saved.Integer(\"Start Value\")"
                        "Debugger.AddIntegerItem(")
-set(kept_html5/extension.js "class Sample {" "object.linkAction(0, this.addToValue);"
+set(kept_html5/extension.js "class Sample {" "object.linkAction(Action.AddToValue, this.addToValue);"
                             "saved.integer(\"Start Value\")")
 set(kept_tests/session/editor_phase.cpp "const char identifier[] = \"SMPL\";"
                                         "EXPECT_EQ(Utf8(author), \"\");"

@@ -28,7 +28,7 @@ test("a runtime file adds only CRun<Name> to the page", () => {
     const added = vm.runInContext("Object.getOwnPropertyNames(globalThis)", loaded.context).filter((/** @type {string} */ n) => !before.has(n));
     assert.deepEqual([...added], ["CRunOne"]);
     // Nor a lexical name that other scripts of the page would see.
-    for (const name of ["Kestrune", "KestruneTables", "KestruneLinks", "KestruneRunClass", "One", "shared", "helper"]) {
+    for (const name of ["Kestrune", "KestruneTables", "KestruneLinks", "KestruneRunClass", "Action", "Condition", "Expression", "One", "shared", "helper"]) {
         assert.equal(vm.runInContext(`typeof ${name}`, loaded.context), "undefined", name);
     }
 });

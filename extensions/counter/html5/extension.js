@@ -1,17 +1,18 @@
 // Counter's HTML5 half: the same number, label and entries as its C++ class.
 // The framework makes one Counter per object; its constructor links each entry of
-// Counter.json to a method and reads the saved properties by title.
+// Counter.json to a method by the entry's name (Action.AddToValue, as the C++ has it) and
+// reads the saved properties by title.
 
 class Counter {
     /** @param {KestruneObject} object */
     constructor(object) {
-        object.linkAction(0, this.addToValue);
-        object.linkAction(1, this.setValue);
-        object.linkAction(2, this.setLabel);
-        object.linkCondition(0, this.valueGreaterThan);
-        object.linkExpression(0, this.value);
-        object.linkExpression(1, this.scaledValue);
-        object.linkExpression(2, this.labelledValue);
+        object.linkAction(Action.AddToValue, this.addToValue);
+        object.linkAction(Action.SetValue, this.setValue);
+        object.linkAction(Action.SetLabel, this.setLabel);
+        object.linkCondition(Condition.ValueGreaterThan, this.valueGreaterThan);
+        object.linkExpression(Expression.Value, this.value);
+        object.linkExpression(Expression.ScaledValue, this.scaledValue);
+        object.linkExpression(Expression.LabelledValue, this.labelledValue);
 
         // What the user set in the editor; a property the object lacks reads as its default.
         const saved = object.properties;

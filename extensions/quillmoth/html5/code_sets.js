@@ -14,39 +14,40 @@
  *   operations: {none: QuillmothCode, read: QuillmothCode, write: QuillmothCode},
  *   errorByName: Map<string, QuillmothCode>,
  *   permissionByName: Map<string, QuillmothCode>,
- *   constants: {title: string, value: number | string}[]
+ *   constants: {id: number, value: number | string}[]
  * }} QuillmothCodeSets
- *   constants: every constant expression's title with the value it answers
+ *   constants: every constant expression's ID with the value it answers
  */
 
 /**
- * Builds the code sets from the expression titles in ID order. A set whose constants are
- * missing from the titles is an error in the definition: it throws, at build or start time.
- * @param {string[]} expressionTitles
+ * Builds the code sets from the expressions' IDs by name (the runtime file's Expression:
+ * TAG_ErrOK( is TAG_ErrOK). A set whose constants the definition lacks is an error in it:
+ * it throws, at build or start time.
+ * @param {Readonly<Record<string, number>>} expressionIds
  * @returns {QuillmothCodeSets}
  */
-function quillmothCodeSets(expressionTitles) {
+function quillmothCodeSets(expressionIds) {
+    const idOf = (/** @type {string} */ name) => (Object.hasOwn(expressionIds, name) ? expressionIds[name] : undefined);
+    /** @type {{id: number, value: number | string}[]} */
+    const constants = [];
     /**
-     * @param {string} prefix the constants' title prefix, e.g. "TAG_Err"
-     * @param {string[]} members as the titles spell them, e.g. "NotAllowed"
+     * @param {string} prefix the constants' prefix, e.g. "TAG_Err"
+     * @param {string[]} members as the names spell them, e.g. "NotAllowed"
      * @param {(member: string) => string} nameOf the member's text value
      */
-    /** @type {{title: string, value: number | string}[]} */
-    const constants = [];
     const codeSet = (prefix, members, nameOf) => {
-        const first = expressionTitles.indexOf(`${prefix}${members[0]}(`);
+        const first = idOf(`${prefix}${members[0]}`);
         /** @type {Record<string, QuillmothCode>} */
         const set = {};
         for (const member of members) {
-            const id = expressionTitles.indexOf(`${prefix}${member}(`);
-            const named = expressionTitles.indexOf(`${prefix}Name${member}$(`);
-            if (first < 0 || id < 0 || named < 0) {
-                throw new Error(`Quillmoth: the definition has no ${prefix}${member}( and ${prefix}Name${member}$( expressions`);
+            const id = idOf(`${prefix}${member}`);
+            const named = idOf(`${prefix}Name${member}`);
+            if (first === undefined || id === undefined || named === undefined) {
+                throw new Error(`Quillmoth: the definition has no expressions named ${prefix}${member} and ${prefix}Name${member}`);
             }
             const key = member === 'OK' ? 'ok' : member[0].toLowerCase() + member.slice(1);
             set[key] = { code: id - first, name: nameOf(member) };
-            constants.push({ title: expressionTitles[id], value: set[key].code },
-                { title: expressionTitles[named], value: set[key].name });
+            constants.push({ id, value: set[key].code }, { id: named, value: set[key].name });
         }
         return set;
     };

@@ -1,32 +1,31 @@
-// The triggered conditions the object pushes, found by their titles in the definition, so
-// no ID is written here.
+// The triggered conditions the object pushes, by their names (the definition's conditions
+// as the build names them, "%o : On Read Success" is OnReadSuccess).
 
 /** @type {Record<keyof QuillmothEvents, string>} */
-const QUILLMOTH_EVENT_TITLES = {
-    readSuccess: 'On Read Success',
-    readFailed: 'On Read Failed',
-    writeSuccess: 'On Write Success',
-    writeFailed: 'On Write Failed',
-    timeout: 'On Timeout',
-    paste: 'On Paste',
-    readPermission: 'On Read Permission Result',
-    writePermission: 'On Write Permission Result',
-    armedFired: 'On Armed Gesture Fired',
+const QUILLMOTH_EVENT_NAMES = {
+    readSuccess: 'OnReadSuccess',
+    readFailed: 'OnReadFailed',
+    writeSuccess: 'OnWriteSuccess',
+    writeFailed: 'OnWriteFailed',
+    timeout: 'OnTimeout',
+    paste: 'OnPaste',
+    readPermission: 'OnReadPermissionResult',
+    writePermission: 'OnWritePermissionResult',
+    armedFired: 'OnArmedGestureFired',
 };
 
 /**
- * The conditions' IDs from their titles in ID order ("%o : On Read Success" is readSuccess).
- * A title the definition lacks throws: the definition and this file disagree.
- * @param {string[]} conditionTitles
+ * The conditions' IDs from their names (the runtime file's Condition). A name the
+ * definition lacks throws: the definition and this file disagree.
+ * @param {Readonly<Record<string, number>>} conditionIds
  * @returns {QuillmothEvents}
  */
-function quillmothEvents(conditionTitles) {
-    const bare = conditionTitles.map((title) => title.replace(/^%o\s*:\s*/, ''));
+function quillmothEvents(conditionIds) {
     /** @type {Record<string, number>} */
     const events = {};
-    for (const [key, title] of Object.entries(QUILLMOTH_EVENT_TITLES)) {
-        const id = bare.indexOf(title);
-        if (id < 0) throw new Error(`Quillmoth: the definition has no condition "${title}"`);
+    for (const [key, name] of Object.entries(QUILLMOTH_EVENT_NAMES)) {
+        const id = Object.hasOwn(conditionIds, name) ? conditionIds[name] : undefined;
+        if (id === undefined) throw new Error(`Quillmoth: the definition has no condition named ${name}`);
         events[key] = id;
     }
     return /** @type {QuillmothEvents} */ (events);

@@ -1,22 +1,11 @@
 // Quillmoth's HTML5 half: the framework makes one per object. Its entries are linked by
-// their titles in the definition, so no ID is written here; the work is QuillmothClipboard's.
-
-/**
- * The ID of the entry with that title, or -1 (which linking then refuses by name).
- * @param {KestruneKind} kind
- * @param {string} title
- */
-function quillmothIdOf(kind, title) {
-    const id = kind.records.findIndex((entry) => entry && entry.title === title);
-    if (id < 0) console.error(`Quillmoth: the definition has no entry titled "${title}"`);
-    return id;
-}
+// their names (the runtime file's Action, Condition and Expression, as the C++ header names
+// them); the work is QuillmothClipboard's.
 
 class Quillmoth {
     /** @param {KestruneObject} object */
     constructor(object) {
         const saved = object.properties;
-        const tables = object.tables;
         const debug = saved.checked('Debug Mode');
         object.debugOutput = debug;
         const settings = {
@@ -25,63 +14,61 @@ class Quillmoth {
             debug,
             blockUnfocused: saved.checked('Block When Unfocused/Hidden'),
         };
-        const codes = quillmothCodeSets(tables.expressions.records.map((entry) => (entry ? entry.title : '')));
-        const events = quillmothEvents(tables.conditions.records.map((entry) => (entry ? entry.title : '')));
+        const codes = quillmothCodeSets(Expression);
+        const events = quillmothEvents(Condition);
         const clipboard = new QuillmothClipboard(quillmothPageEnvironment(globalThis), settings, codes, events,
             (conditionId) => object.pushEvent(conditionId, 0));
         this.clipboard = clipboard;
 
-        /** @type {[string, KestruneHandler][]} */
+        /** @type {[number, KestruneHandler][]} */
         const actions = [
-            ['Write Text %0', (text) => clipboard.writeText(text)],
-            ['Read Text', () => clipboard.readText()],
-            ['Clear Clipboard', () => clipboard.clearClipboard()],
-            ['Enable Paste Capture (Element ID: %0, Capture on Doc: %1)',
-                (elementId, onDocument) => clipboard.enablePasteCapture(elementId, onDocument)],
-            ['Disable Paste Capture', () => clipboard.disablePasteCapture()],
-            ['Arm Next Click -> Read', () => clipboard.armRead()],
-            ['Arm Next Click -> Write %0', (text) => clipboard.armWrite(text)],
-            ['Query Read Permission', () => clipboard.queryReadPermission()],
-            ['Query Write Permission', () => clipboard.queryWritePermission()],
-            ['Warm-Up Read Permission', () => clipboard.warmUpReadPermission()],
-            ['Reset Errors', () => clipboard.resetErrors()],
-            ['Set Operation Timeout to %0', (milliseconds) => clipboard.setOperationTimeout(milliseconds)],
+            [Action.WriteText, (text) => clipboard.writeText(text)],
+            [Action.ReadText, () => clipboard.readText()],
+            [Action.ClearClipboard, () => clipboard.clearClipboard()],
+            [Action.EnablePasteCapture, (elementId, onDocument) => clipboard.enablePasteCapture(elementId, onDocument)],
+            [Action.DisablePasteCapture, () => clipboard.disablePasteCapture()],
+            [Action.ArmNextClickRead, () => clipboard.armRead()],
+            [Action.ArmNextClickWrite, (text) => clipboard.armWrite(text)],
+            [Action.QueryReadPermission, () => clipboard.queryReadPermission()],
+            [Action.QueryWritePermission, () => clipboard.queryWritePermission()],
+            [Action.WarmUpReadPermission, () => clipboard.warmUpReadPermission()],
+            [Action.ResetErrors, () => clipboard.resetErrors()],
+            [Action.SetOperationTimeoutTo, (milliseconds) => clipboard.setOperationTimeout(milliseconds)],
         ];
         // A triggered condition is true when its event arrives (the object pushed it); its
         // event then reads the values it was pushed with.
-        /** @type {[string, KestruneHandler][]} */
+        /** @type {[number, KestruneHandler][]} */
         const conditions = [
-            ...Object.entries(QUILLMOTH_EVENT_TITLES).map(([key, title]) => /** @type {[string, KestruneHandler]} */ (
-                [`%o : ${title}`, () => clipboard.delivered(events[/** @type {keyof QuillmothEvents} */ (key)])])),
-            ['%o : Is API Supported?', () => clipboard.isSupported()],
-            ['%o : Has User Activation?', () => clipboard.hasUserActivation()],
-            ['%o : Has Focus?', () => clipboard.hasFocus()],
-            ['%o : Is Visible?', () => clipboard.isVisible()],
+            ...Object.values(events).map((id) => /** @type {[number, KestruneHandler]} */ ([id, () => clipboard.delivered(id)])),
+            [Condition.IsAPISupported, () => clipboard.isSupported()],
+            [Condition.HasUserActivation, () => clipboard.hasUserActivation()],
+            [Condition.HasFocus, () => clipboard.hasFocus()],
+            [Condition.IsVisible, () => clipboard.isVisible()],
         ];
         const flag = (/** @type {boolean} */ value) => (value ? 1 : 0);
-        /** @type {[string, KestruneHandler][]} */
+        /** @type {[number, KestruneHandler][]} */
         const expressions = [
-            ['ClipboardText$(', () => clipboard.shown().clipboardText],
-            ['PasteText$(', () => clipboard.shown().pasteText],
-            ['HasError(', () => flag(clipboard.shown().hasError)],
-            ['LastError$(', () => clipboard.shown().errorName],
-            ['LastErrorMessage$(', () => clipboard.shown().errorMessage],
-            ['LastErrorCode(', () => clipboard.shown().errorCode],
-            ['PermissionReadState$(', () => clipboard.shown().read.name],
-            ['PermissionReadStateCode(', () => clipboard.shown().read.code],
-            ['PermissionWriteState$(', () => clipboard.shown().write.name],
-            ['PermissionWriteStateCode(', () => clipboard.shown().write.code],
-            ['IsSupported(', () => flag(clipboard.isSupported())],
-            ['HasUserActivation(', () => flag(clipboard.hasUserActivation())],
-            ['HasFocus(', () => flag(clipboard.hasFocus())],
-            ['IsVisible(', () => flag(clipboard.isVisible())],
-            ['PendingOp$(', () => clipboard.shown().pending.name],
-            ['PendingOpCode(', () => clipboard.shown().pending.code],
-            ...codes.constants.map(({ title, value }) => /** @type {[string, KestruneHandler]} */ ([title, () => value])),
+            [Expression.ClipboardText, () => clipboard.shown().clipboardText],
+            [Expression.PasteText, () => clipboard.shown().pasteText],
+            [Expression.HasError, () => flag(clipboard.shown().hasError)],
+            [Expression.LastError, () => clipboard.shown().errorName],
+            [Expression.LastErrorMessage, () => clipboard.shown().errorMessage],
+            [Expression.LastErrorCode, () => clipboard.shown().errorCode],
+            [Expression.PermissionReadState, () => clipboard.shown().read.name],
+            [Expression.PermissionReadStateCode, () => clipboard.shown().read.code],
+            [Expression.PermissionWriteState, () => clipboard.shown().write.name],
+            [Expression.PermissionWriteStateCode, () => clipboard.shown().write.code],
+            [Expression.IsSupported, () => flag(clipboard.isSupported())],
+            [Expression.HasUserActivation, () => flag(clipboard.hasUserActivation())],
+            [Expression.HasFocus, () => flag(clipboard.hasFocus())],
+            [Expression.IsVisible, () => flag(clipboard.isVisible())],
+            [Expression.PendingOp, () => clipboard.shown().pending.name],
+            [Expression.PendingOpCode, () => clipboard.shown().pending.code],
+            ...codes.constants.map(({ id, value }) => /** @type {[number, KestruneHandler]} */ ([id, () => value])),
         ];
-        for (const [title, handler] of actions) object.linkAction(quillmothIdOf(tables.actions, title), handler);
-        for (const [title, handler] of conditions) object.linkCondition(quillmothIdOf(tables.conditions, title), handler);
-        for (const [title, handler] of expressions) object.linkExpression(quillmothIdOf(tables.expressions, title), handler);
+        for (const [id, handler] of actions) object.linkAction(id, handler);
+        for (const [id, handler] of conditions) object.linkCondition(id, handler);
+        for (const [id, handler] of expressions) object.linkExpression(id, handler);
     }
 
     /** The object goes: its listeners, timers and late results with it. */

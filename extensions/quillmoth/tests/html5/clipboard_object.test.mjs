@@ -3,12 +3,12 @@
 import { test, describe } from 'node:test';
 import assert from 'node:assert/strict';
 import { FakePage, refusal, settle } from './fake_page.mjs';
-import { loadCore, readDefinition } from './load_object.mjs';
+import { loadCore, entryIds } from './load_object.mjs';
 
 const core = loadCore();
-const definition = readDefinition();
-const codes = core.quillmothCodeSets(definition.Expressions.map((/** @type {any} */ e) => e.Title));
-const events = core.quillmothEvents(definition.Conditions.map((/** @type {any} */ c) => c.Title));
+const ids = entryIds();
+const codes = core.quillmothCodeSets(ids.Expression);
+const events = core.quillmothEvents(ids.Condition);
 /** @type {Record<number, string>} */
 const eventNames = Object.fromEntries(Object.entries(events).map(([name, id]) => [id, name]));
 
@@ -41,8 +41,10 @@ describe('code sets', () => {
     });
 
     test('a definition without a set\'s constants is refused by name', () => {
-        assert.throws(() => core.quillmothCodeSets(['TAG_ErrOK(']), /TAG_ErrOK\( and TAG_ErrNameOK\$\(/);
-        assert.throws(() => core.quillmothEvents(['%o : On Read Success']), /"On Read Failed"/);
+        assert.throws(() => core.quillmothCodeSets({ TAG_ErrOK: 16 }), /named TAG_ErrOK and TAG_ErrNameOK/);
+        assert.throws(() => core.quillmothCodeSets({ ...ids.Expression, TAG_PermNameDenied: undefined }), /named TAG_PermDenied and TAG_PermNameDenied/);
+        assert.throws(() => core.quillmothEvents({ OnReadSuccess: 0 }), /condition named OnReadFailed/);
+        assert.throws(() => core.quillmothEvents({ ...ids.Condition, OnTimeout: undefined }), /named OnTimeout/);
     });
 
     const cases = [

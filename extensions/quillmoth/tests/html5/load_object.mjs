@@ -1,8 +1,10 @@
 // Loads the object's browser files into node as the page would (classic scripts in one
-// scope), with the definition's titles, for tests over a fake page.
+// scope), with the definition's entry names, for tests over a fake page.
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { readDefinitionJson } from '../../../../framework/html5/build/definition_json.mjs';
+import { entryNames } from '../../../../framework/html5/build/entry_names.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const extensionDir = join(here, '..', '..');
@@ -18,9 +20,12 @@ export function loadCore() {
     return new Function(`${source}\nreturn { ${names.join(', ')} };`)();
 }
 
-/** The definition with its comments taken out (strings kept as they are). */
-export function readDefinition() {
-    const text = readFileSync(join(extensionDir, 'Quillmoth.json'), 'utf8');
-    const plain = text.replace(/"(?:[^"\\]|\\.)*"|\/\/[^\n]*|\/\*[\s\S]*?\*\//g, (m) => (m.startsWith('"') ? m : ''));
-    return JSON.parse(plain)['UK English'];
+/** The entries' IDs by name, as the runtime file's Action, Condition and Expression give them. */
+export function entryIds() {
+    const names = entryNames(readDefinitionJson(readFileSync(join(extensionDir, 'Quillmoth.json'))));
+    return {
+        Action: Object.fromEntries(names.Action),
+        Condition: Object.fromEntries(names.Condition),
+        Expression: Object.fromEntries(names.Expression),
+    };
 }

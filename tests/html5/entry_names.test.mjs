@@ -66,8 +66,10 @@ test("names from titles", () => {
 
 // Each definition through both generators: the same names, or the same refusal.
 const cmakeCases = [
-    { what: "names from titles and from Name", actions: [{ Title: "Add %0 to the value" }, { Title: "Add %0 to the value", Name: "AddAgain" }, { Title: "x%1y" }],
+    { what: "names from titles and from Name, in a definition without blanks", actions: [{ Title: "Add %0 to the value" }, { Title: "Add %0 to the value", Name: "AddAgain" }, { Title: "x%1y" }],
       conditions: [{ Title: "%o : Is API Supported?" }], expressions: [{ Title: "LabelledValue$(" }, { Title: "my_value(" }] },
+    { what: "the block a built application reads", text: JSON.stringify({ Identifier: "TEST", Notes: { Actions: [{ Title: "Not This" }] },
+                                                                       "UK English": { About: { Name: "Probe" }, Actions: [{ Title: "This One" }] } }) },
     { what: "two titles, one name", actions: [{ Title: "Set %0" }, { Title: "Clear" }, { Title: "Set (again)" }],
       refusal: `action 0 and action 2 both have the name Set: give one of them a "Name" of its own` },
     { what: "a Name taken by a title", expressions: [{ Title: "Value(" }, { Title: "Other(", Name: "Value" }],
@@ -87,7 +89,7 @@ test("the C++ header's generator and the JavaScript's agree on names and refusal
     try {
         for (const c of cmakeCases) {
             const definition = join(dir, "Probe.json");
-            writeFileSync(definition, definitionText({ actions: c.actions, conditions: c.conditions, expressions: c.expressions }));
+            writeFileSync(definition, c.text ?? definitionText({ actions: c.actions, conditions: c.conditions, expressions: c.expressions }));
             const header = join(dir, "Probe.h");
             rmSync(header, { force: true });
             const run = spawnSync("cmake", [`-DDEFINITION=${definition}`, `-DOUT=${header}`, "-DNAME=Probe", "-P", `${root}cmake/entry_header.cmake`], { encoding: "utf8" });
@@ -101,6 +103,7 @@ test("the C++ header's generator and the JavaScript's agree on names and refusal
             } else {
                 assert.equal(run.status, 0, `${c.what}: ${run.stderr}`);
                 assert.deepEqual(read(), headerNames(readFileSync(header, "utf8")), c.what);
+                if (c.text) assert.deepEqual(read().Action, [["ThisOne", 0]]);
             }
         }
     } finally {

@@ -49,7 +49,9 @@
 #                      extension's files in one classic script whose only global is
 #                      CRun<Name> (made by node at build time); its path is in the global
 #                      property KESTRUNE_HTML5_FILE_<Name> and the <Name>_html5 target's
-#                      KESTRUNE_HTML5_FILE, and listed in KESTRUNE_HTML5_FILES
+#                      KESTRUNE_HTML5_FILE, and listed in KESTRUNE_HTML5_FILES; beside
+#                      it <Name>.d.ts, the TypeScript declaration of the file's Action,
+#                      Condition and Expression (each entry's ID by its name)
 # and appends <Name> to the global property KESTRUNE_MODULES, every extension of the build.
 #   unit_<name>, wine_<name>   the extension's own tests, when given
 #   both_halves_<Name>         the test BOTH_HALVES asks for, on the build's layer

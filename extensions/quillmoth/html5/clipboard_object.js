@@ -311,9 +311,10 @@ class QuillmothClipboard {
             return { name: 'InvalidStateError',
                 message: `A clipboard ${this.inFlight.kind} is still in flight: one operation runs at a time.` };
         }
-        if (!this.hasCall(kind === 'read' ? 'readText' : 'writeText')) {
+        const call = kind === 'read' ? 'readText' : 'writeText';
+        if (!this.hasCall(call)) {
             return { name: errors.type.name, message: this.environment.isSecureContext()
-                ? `This browser does not offer navigator.clipboard.${kind === 'read' ? 'readText' : 'writeText'}().`
+                ? `This browser does not offer navigator.clipboard.${call}().`
                 : 'The Clipboard API needs a secure context: the page must come from https:// or from localhost.' };
         }
         if (this.blockUnfocused && !this.isVisible()) {

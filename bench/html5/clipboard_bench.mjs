@@ -4,32 +4,18 @@
 // and the runtime file's size.
 //
 //   node bench/html5/clipboard_bench.mjs [BUILD_DIR]   (default build/bench)
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync, statSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { Browser } from '../../tests/browser/chromium.mjs';
 import { servePages } from '../../tests/browser/page_server.mjs';
+import { savedObject } from '../../tests/browser/saved_object.mjs';
 
 const repository = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const build = process.argv[2] ?? join(repository, 'build', 'bench');
 const runtimeFile = join(build, 'html5', 'Quillmoth.js');
 
-/** A new object's EDITDATA with "Require User Gesture" off, so that calls need no click. */
-function savedObject() {
-    const dir = mkdtempSync(join(tmpdir(), 'quillmoth-bench-'));
-    try {
-        const file = join(dir, 'saved.bin');
-        const mfxhost = join(build, 'bin', 'mfxhost');
-        execFileSync(mfxhost, ['create', file], { stdio: 'ignore' });
-        execFileSync(mfxhost, ['check', file, 'Require User Gesture', 'off'], { stdio: 'ignore' });
-        return readFileSync(file);
-    } finally {
-        rmSync(dir, { recursive: true, force: true });
-    }
-}
 
 // Runs in the page. End to end: batches of bare calls and of the object's (action to its
 // pushed condition), interleaved, each batch's time per call. The object's own time,
@@ -87,7 +73,8 @@ const median = (/** @type {number[]} */ values) => {
 const ms = (/** @type {number} */ value) => `${value.toFixed(4)} ms`;
 
 async function main() {
-    const saved = savedObject();
+    // "Require User Gesture" off, so that calls need no click.
+    const saved = savedObject(join(build, 'bin', 'mfxhost'), [['check', 'Require User Gesture', 'off']]);
     const server = await servePages({
         '/index.html': Buffer.from('<!doctype html><meta charset="utf-8"><script src="/standin_runtime.js"></script><script src="/Quillmoth.js"></script>'),
         '/standin_runtime.js': join(repository, 'simhost', 'html5', 'standin_runtime.js'),

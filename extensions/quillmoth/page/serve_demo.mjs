@@ -4,12 +4,11 @@
 //
 //   node serve_demo.mjs [--port N] [EDITDATA]
 //   (without EDITDATA: a new object with "Debug Mode" on, so the console shows each step)
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { servePages } from '../../../tests/browser/page_server.mjs';
+import { savedObject } from '../../../tests/browser/saved_object.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const repository = join(here, '..', '..', '..');
@@ -31,18 +30,8 @@ export function demoRoutes(saved, files) {
     };
 }
 
-/** A new object's EDITDATA with Debug Mode on. @param {string} mfxhost */
-export function demoSavedObject(mfxhost) {
-    const dir = mkdtempSync(join(tmpdir(), 'quillmoth-demo-'));
-    try {
-        const file = join(dir, 'demo.bin');
-        execFileSync(mfxhost, ['create', file], { stdio: 'ignore' });
-        execFileSync(mfxhost, ['check', file, 'Debug Mode', 'on'], { stdio: 'ignore' });
-        return readFileSync(file);
-    } finally {
-        rmSync(dir, { recursive: true, force: true });
-    }
-}
+/** The demo's object: a new one with Debug Mode on. @type {import('../../../tests/browser/saved_object.mjs').SavedEdit[]} */
+export const DEMO_EDITS = [['check', 'Debug Mode', 'on']];
 
 async function main() {
     const args = process.argv.slice(2);
@@ -54,7 +43,7 @@ async function main() {
     }
     const build = process.env.KESTRUNE_BUILD_DIR ?? join(repository, 'build', 'linux');
     const files = { runtimeFile: join(build, 'html5', 'Quillmoth.js'), standIn: join(repository, 'simhost', 'html5', 'standin_runtime.js') };
-    const saved = savedFile ? readFileSync(savedFile) : demoSavedObject(join(build, 'bin', 'mfxhost'));
+    const saved = savedFile ? readFileSync(savedFile) : savedObject(join(build, 'bin', 'mfxhost'), DEMO_EDITS);
     let server;
     try {
         server = await servePages(demoRoutes(saved, files), port);

@@ -2,14 +2,13 @@
 // pages on 127.0.0.1 that load the stand-in runtime and Quillmoth.js, and the browsers
 // (one headless process for nearly every case, each case in its own context; one headed
 // under its own X server for a prompt that stays open).
-import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { Browser, startXvfb } from '../../../../tests/browser/chromium.mjs';
 import { servePages } from '../../../../tests/browser/page_server.mjs';
+import { savedObject } from '../../../../tests/browser/saved_object.mjs';
 import { extensionDir, repositoryDir } from './load_object.mjs';
-import { demoRoutes } from '../../page/serve_demo.mjs';
+import { DEMO_EDITS, demoRoutes } from '../../page/serve_demo.mjs';
 
 const buildDir = process.env.KESTRUNE_BUILD_DIR ?? join(repositoryDir, 'build', 'linux');
 export const paths = {
@@ -19,7 +18,10 @@ export const paths = {
     pageObjects: join(extensionDir, 'page', 'page_objects.js'),
 };
 
-/** The saved objects the cases use: the host tool's edits of a new object. */
+/**
+ * The saved objects the cases use: the host tool's edits of a new object.
+ * @type {Record<string, import('../../../../tests/browser/saved_object.mjs').SavedEdit[]>}
+ */
 const SAVED = {
     defaults: [],
     'no-gesture': [['check', 'Require User Gesture', 'off']],
@@ -28,7 +30,7 @@ const SAVED = {
     'short-timeout': [['check', 'Require User Gesture', 'off'], ['set', 'Operation Timeout (MS)', '300']],
     debug: [['check', 'Require User Gesture', 'off'], ['check', 'Debug Mode', 'on']],
     // As ./run demo html5 makes it.
-    demo: [['check', 'Debug Mode', 'on']],
+    demo: DEMO_EDITS,
 };
 
 /** What is missing for the browser layer, or null when it can run. */
@@ -42,20 +44,7 @@ export function missingForBrowser() {
  * @returns {Record<string, Buffer>}
  */
 export function makeSavedObjects() {
-    const dir = mkdtempSync(join(tmpdir(), 'quillmoth-saved-'));
-    try {
-        /** @type {Record<string, Buffer>} */
-        const saved = {};
-        for (const [name, edits] of Object.entries(SAVED)) {
-            const file = join(dir, `${name}.bin`);
-            execFileSync(paths.mfxhost, ['create', file], { stdio: 'ignore' });
-            for (const edit of edits) execFileSync(paths.mfxhost, [edit[0], file, edit[1], edit[2]], { stdio: 'ignore' });
-            saved[name] = readFileSync(file);
-        }
-        return saved;
-    } finally {
-        rmSync(dir, { recursive: true, force: true });
-    }
+    return Object.fromEntries(Object.entries(SAVED).map(([name, edits]) => [name, savedObject(paths.mfxhost, edits)]));
 }
 
 /** @param {string} body @param {string} [title] */

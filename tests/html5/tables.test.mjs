@@ -6,7 +6,8 @@ import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import { readDefinitionJson } from "../../framework/html5/build/definition_json.mjs";
-import { definitionTables, defaultLanguage, paramTypeCode } from "../../framework/html5/build/tables.mjs";
+import { definitionTables, paramTypeCode } from "../../framework/html5/build/tables.mjs";
+import { defaultLanguage } from "../../framework/html5/build/property_facts.mjs";
 import { hostCodes } from "./support.mjs";
 
 const root = fileURLToPath(new URL("../../", import.meta.url));

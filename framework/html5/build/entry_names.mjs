@@ -6,7 +6,7 @@
 // and underscores starting with a capital, the runs joined. Two entries of one kind with
 // the same name, or a name that is empty or starts with a digit, stop the build with the
 // message the C++ build gives.
-import { defaultLanguage, isObject } from "./tables.mjs";
+import { defaultLanguage, isObject } from "./property_facts.mjs";
 
 /** @typedef {import("./definition_json.mjs").JsonValue} JsonValue */
 

@@ -43,13 +43,13 @@ const kComboTypes = [7, 20, 24];
 const kMaxProperties = 1000;
 
 /** @param {JsonValue | undefined} value @returns {value is JsonObject} */
-const isObject = (value) => typeof value === "object" && value !== null && !Array.isArray(value);
+export const isObject = (value) => typeof value === "object" && value !== null && !Array.isArray(value);
 
 /** @param {JsonObject} object @param {string} key */
 const member = (object, key) => (Object.prototype.hasOwnProperty.call(object, key) ? object[key] : undefined);
 
 /** ASCII letters lowered, nothing else: names are compared so. @param {string} text */
-const lowerAscii = (text) => text.replace(/[A-Z]/g, (c) => String.fromCharCode(c.charCodeAt(0) + 32));
+export const lowerAscii = (text) => text.replace(/[A-Z]/g, (c) => String.fromCharCode(c.charCodeAt(0) + 32));
 
 /** @param {string} text */
 const upperAscii = (text) => text.replace(/[a-z]/g, (c) => String.fromCharCode(c.charCodeAt(0) - 32));
@@ -71,28 +71,41 @@ export function propertyTypeId(element) {
 }
 
 /**
- * The language blocks in the order the readers look titles up in: the block a built
- * application uses (the first whose "About" holds a text "Name"; else the root's last
- * member, whatever it holds), then every other member whose value is an object, in the
- * definition's order. The first is null when the chosen member is not an object.
+ * The block a built application uses, and its key: the first member whose value is an
+ * object with an "About" holding a text "Name"; else the root's last member, whatever it
+ * holds (the editor's "Languages" setting plays no part at run time).
  * @param {JsonValue} definition
- * @returns {(JsonObject | null)[]}
+ * @returns {{name: string, block: JsonValue}}
  */
-export function languageBlocks(definition) {
-    if (!isObject(definition)) return [null];
-    const members = Object.keys(definition).map((key) => definition[key]);
-    let chosen = members.findIndex((value) => {
+export function defaultLanguage(definition) {
+    if (!isObject(definition)) return { name: "", block: null };
+    const keys = Object.keys(definition);
+    const named = keys.find((key) => {
+        const value = definition[key];
         if (!isObject(value)) return false;
         const about = member(value, "About");
         return isObject(about) && typeof member(about, "Name") === "string";
     });
-    if (chosen < 0) chosen = members.length - 1;
-    const first = chosen >= 0 && isObject(members[chosen]) ? /** @type {JsonObject} */ (members[chosen]) : null;
+    const name = named ?? keys[keys.length - 1];
+    return name === undefined ? { name: "", block: null } : { name, block: definition[name] };
+}
+
+/**
+ * The language blocks in the order the readers look titles up in: the default one (null
+ * when the chosen member is not an object), then every other member whose value is an
+ * object, in the definition's order.
+ * @param {JsonValue} definition
+ * @returns {(JsonObject | null)[]}
+ */
+export function languageBlocks(definition) {
+    const { name, block } = defaultLanguage(definition);
     /** @type {(JsonObject | null)[]} */
-    const blocks = [first];
-    members.forEach((value, i) => {
-        if (i !== chosen && isObject(value)) blocks.push(value);
-    });
+    const blocks = [isObject(block) ? block : null];
+    if (!isObject(definition)) return blocks;
+    for (const key of Object.keys(definition)) {
+        const value = definition[key];
+        if (key !== name && isObject(value)) blocks.push(value);
+    }
     return blocks;
 }
 

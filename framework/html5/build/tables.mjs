@@ -4,10 +4,8 @@
 // saved-property reader works from. The codes, the type names and each code's read come
 // from the C++ headers (host_codes.mjs reads them), so no number of the host's is kept here.
 //
-// The language block is the one a built application uses: the first block whose "About"
-// has a "Name" text, else the root's last member (the editor's "Languages" setting plays no
-// part at run time).
-import { propertyFacts } from "./property_facts.mjs";
+// The language block is the one a built application uses (defaultLanguage).
+import { defaultLanguage, isObject, lowerAscii, propertyFacts } from "./property_facts.mjs";
 import { HostCodesError, readOfCode } from "./host_codes.mjs";
 
 /** @typedef {import("./definition_json.mjs").JsonValue} JsonValue */
@@ -25,16 +23,8 @@ export const kHtml5Reads = {
 
 const kMaxParameters = 16;
 
-/** @param {string} text */
-const lowerAscii = (text) => text.replace(/[A-Z]/g, (c) => String.fromCharCode(c.charCodeAt(0) | 0x20));
 /** @param {string} a @param {string} b */
 const equalsNoCase = (a, b) => lowerAscii(a) === lowerAscii(b);
-
-/**
- * @param {JsonValue | undefined} value
- * @returns {value is {[key: string]: JsonValue}}
- */
-export const isObject = (value) => typeof value === "object" && value !== null && !Array.isArray(value);
 
 /** @param {JsonValue | undefined} value */
 const asText = (value) => (typeof value === "string" ? value : "");
@@ -94,26 +84,6 @@ export function expReturnTypeCode(codes, name, problems) {
     }
     problems.push(`expression return type "${name}" is not a known type (its code is 0)`);
     return 0;
-}
-
-/**
- * The block a built application reads, and its key.
- * @param {JsonValue} root
- * @returns {{name: string, block: JsonValue}}
- */
-export function defaultLanguage(root) {
-    if (!isObject(root)) return { name: "", block: null };
-    const keys = Object.keys(root);
-    for (const key of keys) {
-        const block = root[key];
-        if (isObject(block)) {
-            const about = block.About;
-            if (isObject(about) && typeof about.Name === "string") return { name: key, block };
-        }
-    }
-    if (keys.length === 0) return { name: "", block: null };
-    const last = keys[keys.length - 1];
-    return { name: last, block: root[last] };
 }
 
 /**

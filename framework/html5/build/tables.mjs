@@ -41,6 +41,12 @@ function customNumber(text) {
 }
 
 /**
+ * A type name's entry in one of the host's tables, letter case aside.
+ * @param {import("./host_codes.mjs").TypeName[]} table @param {string} cut
+ */
+const typeNamed = (table, cut) => table.find(([typeName]) => equalsNoCase(cut, typeName));
+
+/**
  * @param {HostCodes} codes
  * @param {string} name
  * @param {string[]} problems
@@ -48,9 +54,8 @@ function customNumber(text) {
  */
 export function paramTypeCode(codes, name, problems) {
     const cut = name.split("\0")[0]; // the C++ compares zero-terminated texts
-    for (const [typeName, code, float] of codes.paramTypes) {
-        if (equalsNoCase(cut, typeName)) return { code, float };
-    }
+    const type = typeNamed(codes.paramTypes, cut);
+    if (type) return { code: type[1], float: type[2] };
     const prefix = codes.customPrefix;
     if (equalsNoCase(cut.slice(0, prefix.length), prefix))
         return { code: (codes.paramCodes.CustomBase + customNumber(cut.slice(prefix.length))) & 0xffff, float: false };
@@ -63,11 +68,9 @@ export function paramTypeCode(codes, name, problems) {
  * @param {string} name
  * @param {string[]} problems
  */
-export function expParamTypeCode(codes, name, problems) {
-    const cut = name.split("\0")[0];
-    for (const [typeName, code, float] of codes.expParamTypes) {
-        if (equalsNoCase(cut, typeName)) return { code, float };
-    }
+function expParamTypeCode(codes, name, problems) {
+    const type = typeNamed(codes.expParamTypes, name.split("\0")[0]);
+    if (type) return { code: type[1], float: type[2] };
     problems.push(`expression parameter type "${name}" is not a known type (its code is 0)`);
     return { code: 0, float: false };
 }
@@ -77,11 +80,9 @@ export function expParamTypeCode(codes, name, problems) {
  * @param {string} name
  * @param {string[]} problems
  */
-export function expReturnTypeCode(codes, name, problems) {
-    const cut = name.split("\0")[0];
-    for (const [typeName, code] of codes.expReturnTypes) {
-        if (equalsNoCase(cut, typeName)) return code;
-    }
+function expReturnTypeCode(codes, name, problems) {
+    const type = typeNamed(codes.expReturnTypes, name.split("\0")[0]);
+    if (type) return type[1];
     problems.push(`expression return type "${name}" is not a known type (its code is 0)`);
     return 0;
 }

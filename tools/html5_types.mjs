@@ -18,7 +18,7 @@ const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
  * The extensions with an HTML5 half: extensions/<folder>/html5/ beside one definition.
  * @returns {{name: string, definition: string, folder: string}[]}
  */
-export function html5Extensions() {
+function html5Extensions() {
     const extensions = join(root, "extensions");
     return readdirSync(extensions).sort().flatMap((folder) => {
         const home = join(extensions, folder);

@@ -14,7 +14,7 @@ import vm from "node:vm";
 import { parseRunScript, parseInteger, parseFloat32, formatFixed6, shown, valuesText, flagsText } from "./run_script.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
-export const kStandInRuntime = resolve(here, "standin_runtime.js");
+const kStandInRuntime = resolve(here, "standin_runtime.js");
 
 /**
  * A vm context that holds the stand-in runtime, its clock in place of the timers, and a

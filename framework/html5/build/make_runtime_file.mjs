@@ -21,7 +21,7 @@ import { entryNames, entryNamesDeclaration, entryNamesScript, EntryNameError, kK
 const here = dirname(fileURLToPath(import.meta.url));
 
 /** Framework files, in the order they are joined (each only declares; nothing runs). */
-export const kFrameworkFiles = ["saved_properties.js", "links.js", "runtime_adapter.js"].map((f) => resolve(here, "..", f));
+const kFrameworkFiles = ["saved_properties.js", "links.js", "runtime_adapter.js"].map((f) => resolve(here, "..", f));
 
 /**
  * @param {{name: string, definitionBytes: Uint8Array, className: string, codes: import("./host_codes.mjs").HostCodes, sources: {path: string, text: string}[], folder?: string, framework?: {path: string, text: string}[]}} input
@@ -70,7 +70,7 @@ export function runtimeFileText(input) {
  * here write their top level unindented).
  * @param {string} text
  */
-export function declaredAtTop(text) {
+function declaredAtTop(text) {
     return [...text.matchAll(/^(?:const|let|var|class|(?:async\s+)?function\*?)\s+([A-Za-z_$][A-Za-z0-9_$]*)/gm)].map((m) => m[1]);
 }
 

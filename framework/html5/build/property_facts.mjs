@@ -27,7 +27,7 @@
  */
 
 // Index = type code, as the editor stores it.
-export const propertyTypeNames = [
+const propertyTypeNames = [
     "!Start item", "Text", "Folder", "FolderEnd", "Edit button", "Editbox String",
     "Editbox Number", "Combo Box", "Size", "Color", "Checkbox", "Edit slider", "Edit spin",
     "Edit direction", "Group", "!List button", "Editbox File", "Font", "Custom",

@@ -16,7 +16,7 @@ import { HostCodesError, readOfCode } from "./host_codes.mjs";
  * parameter reader is asked for. A read the header gains stops the build until it is added.
  * @type {Record<string, "integer" | "float" | "text" | "time" | "other">}
  */
-export const kHtml5Reads = {
+const kHtml5Reads = {
     Integer: "integer", Time: "time", Comparison: "other", Float: "float", Text: "text",
     StringComparison: "text", Object: "other", NewDirection: "other", Raw: "other", Unknown: "other",
 };

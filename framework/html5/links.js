@@ -145,11 +145,12 @@ class KestruneLinks {
      */
     call(kind, id, self, read) {
         const table = this.table(kind);
-        const handler = Number.isInteger(id) && id >= 0 && id < table.count ? this.handlers[kind][id] : null;
+        const known = Number.isInteger(id) && id >= 0 && id < table.count;
+        const handler = known ? this.handlers[kind][id] : null;
         const entry = handler ? table.records[id] : undefined;
         if (!handler || !entry) {
             const linker = `link${kind[0].toUpperCase()}${kind.slice(1)}`;
-            this.error(Number.isInteger(id) && id >= 0 && id < table.count
+            this.error(known
                 ? `Extension ${this.tables.name}: ${this.named(kind, id)} is not linked; make sure its constructor calls ${linker}(${id}, ...).`
                 : `Extension ${this.tables.name}: there is no ${kind} ID ${id}; the definition has ${table.count} ${kind}s.`);
             return { ok: false, value: undefined };

@@ -8,6 +8,7 @@
 #include "platform/sim/sim_control.h"
 #include "tests/unit/properties/editdata_bytes.h"
 #include "tests/unit/support/framework_definition.h"
+#include "tests/unit/support/log_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ namespace {
 using PropertiesTest::Append16;
 using PropertiesTest::Append32;
 using PropertiesTest::Bytes;
+using TestSupport::TakeLogLines;
 
 // The definition the reads go by. "Label" has a check box besides its text, and its
 // default is stored upper-cased; "Limit" has no default.
@@ -159,14 +161,6 @@ std::string Shown(const Tarn::SavedProperties& saved, Read read, const char* tit
         return std::to_string(saved.ComboIndex(title));
     }
     return "";
-}
-
-std::vector<std::string> TakeLogLines() {
-    std::vector<std::string> out;
-    for (const Sim::DebugLine& line : Sim::DebugLines())
-        out.push_back(line.wide ? Kestrune::WideToUtf8(line.text16) : line.text8);
-    Sim::ClearDebugLines();
-    return out;
 }
 
 class SavedPropertiesTest : public ::testing::Test {

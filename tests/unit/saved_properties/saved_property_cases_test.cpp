@@ -13,6 +13,7 @@
 #include "platform/sim/sim_control.h"
 #include "tests/unit/properties/editdata_bytes.h"
 #include "tests/unit/support/framework_definition.h"
+#include "tests/unit/support/log_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ namespace {
 
 using Kestrune::json_value;
 using PropertiesTest::Bytes;
+using TestSupport::TakeLogLines;
 
 const std::string kTableDir = KESTRUNE_SOURCE_DIR "/tests/fixtures/saved-properties/";
 
@@ -99,14 +101,6 @@ std::string Expected(const json_value& answer) {
     default:
         return Text(answer);
     }
-}
-
-std::vector<std::string> TakeLogLines() {
-    std::vector<std::string> out;
-    for (const Sim::DebugLine& line : Sim::DebugLines())
-        out.push_back(line.wide ? Kestrune::WideToUtf8(line.text16) : line.text8);
-    Sim::ClearDebugLines();
-    return out;
 }
 
 class SavedPropertyCases : public TestSupport::FrameworkTest {

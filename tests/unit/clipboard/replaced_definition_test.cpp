@@ -30,6 +30,11 @@ std::string Replaced(const std::string& from, const std::string& to) {
 }
 
 const char kWriteText[] = R"([["Text", "Text to write to clipboard"]])";
+// The same action passing an integer, which its function cannot take, and the box saying so.
+const char kWriteInteger[] = R"([["Integer", "Text to write to clipboard"]])";
+const char kTextTakesInteger[] =
+    "Action linking error|Can't link action ID 0 in extension Quillmoth: parameter 0 of the "
+    "function takes a text, the action passes an integer.";
 
 // The shipped definition with a second block, "French": its one block with every title
 // marked, and then from with to replaced in it.
@@ -87,11 +92,8 @@ TEST_F(ReplacedDefinition, AChangedEntryThatStillFitsIsCalledByTheLoadedRecord) 
 }
 
 TEST_F(ReplacedDefinition, AChangedEntryThatNoLongerFitsGivesTheLoadTimeBoxOnce) {
-    Create(Replaced(kWriteText, R"([["Integer", "Text to write to clipboard"]])"));
-    EXPECT_EQ(TakeBoxes(),
-              std::vector<std::string>{"Action linking error|Can't link action ID 0 in extension "
-                                       "Quillmoth: parameter 0 of the function takes a text, the "
-                                       "action passes an integer."});
+    Create(Replaced(kWriteText, kWriteInteger));
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{kTextTakesInteger});
     Host::RunData* second = run->NewRunData(info.ObjectFlags);
     ASSERT_EQ(0, module.CreateRunObject(second, nullptr, nullptr));
     EXPECT_TRUE(TakeBoxes().empty()) << "linked once per load";
@@ -133,11 +135,8 @@ TEST_F(EditorLanguage, ABlockThatDiffersOnlyInTitlesLinksAsBuiltWithoutABox) {
 }
 
 TEST_F(EditorLanguage, AnEntryChangedInTheBlockInUseIsCheckedAgainstIt) {
-    CreateInFrench(WithFrenchBlock(kWriteText, R"([["Integer", "Text to write to clipboard"]])"));
-    EXPECT_EQ(TakeBoxes(),
-              std::vector<std::string>{"Action linking error|Can't link action ID 0 in extension "
-                                       "Quillmoth: parameter 0 of the function takes a text, the "
-                                       "action passes an integer."});
+    CreateInFrench(WithFrenchBlock(kWriteText, kWriteInteger));
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{kTextTakesInteger});
 }
 
 } // namespace

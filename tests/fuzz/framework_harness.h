@@ -1,18 +1,22 @@
 // What the harnesses that fuzz the whole framework share: an invariant check that aborts,
-// a reader of the input's bytes, and the framework loaded with a definition. Each harness
+// a reader of the input's bytes, the framework loaded with a definition, and the ways a
+// block of EDITDATA is taken, damaged and handed over as the host would. Each harness
 // defines kHarnessName, the name its findings are reported under.
 #pragma once
 
-#include "framework/definition/sdk.h"
-#include "framework/json/json.h"
 #include "framework/definition/language.h"
 #include "framework/definition/language_testing.h"
+#include "framework/definition/sdk.h"
+#include "framework/json/json.h"
+#include "framework/properties/editdata_format.h"
 #include "framework/properties/property_definitions.h"
+#include "platform/os.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern const char kHarnessName[];
 
@@ -55,5 +59,37 @@ struct Framework {
     Framework(const Framework&) = delete;
     Framework& operator=(const Framework&) = delete;
 };
+
+// The bytes of a block the framework made (extSizeBytes of them); the handle is freed.
+inline std::vector<uint8_t> TakeBlock(void* handle) {
+    const uint8_t* p = static_cast<const uint8_t*>(Os::GlobalLockBlock(handle));
+    Check(p != nullptr, "the block locks");
+    std::vector<uint8_t> out(p, p + Kestrune::LoadU32(p));
+    Os::GlobalUnlockBlock(handle);
+    Os::GlobalFreeBlock(handle);
+    return out;
+}
+
+// Flips bits at places the input picks; orBits, set in every pattern, make each flip count.
+inline void FlipBytes(Input& in, std::vector<uint8_t>& bytes, uint32_t places, uint8_t orBits = 0) {
+    for (uint32_t d = 0; d < places && !bytes.empty(); ++d) {
+        const uint32_t at = (uint32_t(in.Byte()) << 8 | in.Byte()) % bytes.size();
+        bytes[at] ^= uint8_t(in.Byte() | orBits);
+    }
+}
+
+// Cuts what follows the 20-byte header to a length the input picks; false when there is
+// nothing after the header to cut.
+inline bool CutShort(Input& in, std::vector<uint8_t>& bytes) {
+    if (bytes.size() <= 20) return false;
+    bytes.resize(20 + in.Byte() % (bytes.size() - 20));
+    return true;
+}
+
+// The host hands over a block of extSizeBytes, never shorter than its header.
+inline void SizeAsHostBlock(std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 20) bytes.resize(20, 0);
+    Kestrune::StoreU32(bytes.data(), uint32_t(bytes.size()));
+}
 
 } // namespace FuzzHarness

@@ -52,11 +52,7 @@ std::vector<uint8_t> Built(bool frenchFirst) {
     FuzzHarness::Framework writer(Definition(frenchFirst));
     void* handle = Properties::BuildEditData(nullptr);
     if (!handle) return {};
-    const uint8_t* p = static_cast<const uint8_t*>(Os::GlobalLockBlock(handle));
-    std::vector<uint8_t> out(p, p + LoadU32(p));
-    Os::GlobalUnlockBlock(handle);
-    Os::GlobalFreeBlock(handle);
-    return out;
+    return FuzzHarness::TakeBlock(handle);
 }
 
 void OneRead(const Tarn::SavedProperties& saved, int read, const char* title) {
@@ -103,18 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> object;
     if (mode & 1) {
         object = builtObjects[(mode & 2) ? 1 : 0];
-        const uint32_t damage = in.Byte() % 8;
-        for (uint32_t d = 0; d < damage && !object.empty(); ++d) {
-            const uint32_t at = (uint32_t(in.Byte()) << 8 | in.Byte()) % object.size();
-            object[at] ^= in.Byte();
-        }
-        if (mode & 4 && object.size() > 20) object.resize(20 + in.Byte() % (object.size() - 20));
+        FuzzHarness::FlipBytes(in, object, in.Byte() % 8);
+        if (mode & 4) FuzzHarness::CutShort(in, object);
     } else {
         object.assign(data + in.at, data + size);
     }
-    if (object.size() < 20) object.resize(20, 0);
-    // The host hands over a block of extSizeBytes.
-    StoreU32(object.data(), uint32_t(object.size()));
+    FuzzHarness::SizeAsHostBlock(object);
     uint8_t* block = static_cast<uint8_t*>(std::malloc(object.size()));
     std::memcpy(block, object.data(), object.size());
     const Tarn::SavedProperties saved(block);

@@ -126,7 +126,7 @@ void ValidateConsistent() {
 }
 
 FuzzHarness::Framework* framework = nullptr; // for the process's life
-std::vector<uint8_t> fresh; // a new object's EDITDATA
+std::vector<uint8_t> fresh;                  // a new object's EDITDATA
 
 } // namespace
 
@@ -137,9 +137,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     framework = new FuzzHarness::Framework(kDefinition);
     void* handle = Properties::BuildEditData(nullptr);
     Check(handle != nullptr, "the definition makes an object");
-    const uint8_t* p = static_cast<const uint8_t*>(Os::GlobalLockBlock(handle));
-    fresh.assign(p, p + LoadU32(p));
-    Os::GlobalFreeBlock(handle);
+    fresh = FuzzHarness::TakeBlock(handle);
     Sim::ClearBoxes();
     return 0;
 }
@@ -153,21 +151,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bytes = fresh;
         const uint32_t damage = in.Byte() % 6;
         damaged = damage != 0;
-        for (uint32_t d = 0; d < damage; ++d) {
-            const uint32_t at = (uint32_t(in.Byte()) << 8 | in.Byte()) % bytes.size();
-            bytes[at] ^= uint8_t(in.Byte() | 1);
-        }
-        if ((mode & 2) && bytes.size() > 20) {
-            bytes.resize(20 + in.Byte() % (bytes.size() - 20));
-            damaged = true;
-        }
+        FuzzHarness::FlipBytes(in, bytes, damage, 1);
+        if ((mode & 2) && FuzzHarness::CutShort(in, bytes)) damaged = true;
     } else {
         bytes.assign(data + in.at, data + size);
         in.at = size;
     }
-    if (bytes.size() < 20) bytes.resize(20, 0);
-    // The host hands over a block of extSizeBytes.
-    StoreU32(bytes.data(), uint32_t(bytes.size()));
+    FuzzHarness::SizeAsHostBlock(bytes);
     currentSize = uint32_t(bytes.size());
     current = static_cast<uint8_t*>(std::malloc(currentSize));
     std::memcpy(current, bytes.data(), currentSize);

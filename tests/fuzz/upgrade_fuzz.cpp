@@ -3,13 +3,13 @@
 // A finding is a sanitizer report (any read outside the old block: it is allocated at
 // exactly its extSizeBytes) or a new EDITDATA that breaks an invariant of a consistent
 // block, which aborts.
-#include "framework/base/paths.h"
 #include "framework/base/module_state.h"
+#include "framework/base/paths.h"
+#include "framework/base/settings.h"
 #include "framework/properties/build_editdata.h"
 #include "framework/properties/editdata_format.h"
 #include "framework/properties/property_types.h"
 #include "framework/properties/upgrade_testing.h"
-#include "framework/base/settings.h"
 #include "host/exports.h"
 #include "platform/os.h"
 #include "platform/sim/sim_control.h"
@@ -70,19 +70,11 @@ std::string Definition(Input& in) {
 // The framework with this "Properties" array in a definition of its own.
 struct Framework : FuzzHarness::Framework {
     explicit Framework(const std::string& properties)
-        : FuzzHarness::Framework("{\"Identifier\": \"QMTH\", \"UK English\": {\"About\": {\"Name\": "
-                                 "\"Q\"}, \"Properties\": " +
-                                 properties + "}}") {}
+        : FuzzHarness::Framework(
+              "{\"Identifier\": \"QMTH\", \"UK English\": {\"About\": {\"Name\": "
+              "\"Q\"}, \"Properties\": " +
+              properties + "}}") {}
 };
-
-std::vector<uint8_t> Take(void* handle) {
-    const uint8_t* p = static_cast<const uint8_t*>(Os::GlobalLockBlock(handle));
-    Check(p != nullptr, "the result locks");
-    std::vector<uint8_t> out(p, p + LoadU32(p));
-    Os::GlobalUnlockBlock(handle);
-    Os::GlobalFreeBlock(handle);
-    return out;
-}
 
 // The invariants of a consistent block for the definition in use.
 void Validate(const std::vector<uint8_t>& block) {
@@ -133,19 +125,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A block written by the old definition, then damaged at a few places.
         Framework writer(oldDefinition);
         void* handle = Properties::BuildEditData(nullptr);
-        if (handle) old = Take(handle);
-        const uint32_t damage = in.Byte() % 8;
-        for (uint32_t d = 0; d < damage && !old.empty(); ++d) {
-            const uint32_t at = (uint32_t(in.Byte()) << 8 | in.Byte()) % old.size();
-            old[at] ^= in.Byte();
-        }
-        if (mode & 2 && old.size() > 20) old.resize(20 + in.Byte() % (old.size() - 20));
+        if (handle) old = FuzzHarness::TakeBlock(handle);
+        FuzzHarness::FlipBytes(in, old, in.Byte() % 8);
+        if (mode & 2) FuzzHarness::CutShort(in, old);
     } else {
         old.assign(data + in.at, data + size);
     }
-    if (old.size() < 20) old.resize(20, 0);
-    // The host hands over a block of extSizeBytes; the version asks for an upgrade.
-    StoreU32(old.data(), uint32_t(old.size()));
+    FuzzHarness::SizeAsHostBlock(old);
+    // The version asks for an upgrade.
     if (mode & 4) StoreU32(old.data() + 8, 1);
     if (mode & 8) StoreU32(old.data() + 16, (mode & 16) ? 20 : 0);
     uint8_t* block = static_cast<uint8_t*>(std::malloc(old.size()));
@@ -156,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Host::MainRecord record{};
         record.Marker = mode;
         void* handle = UpdateEditStructure(&record, block);
-        if (handle) Validate(Take(handle));
+        if (handle) Validate(FuzzHarness::TakeBlock(handle));
     }
     std::free(block);
     Sim::ClearBoxes();

@@ -7,14 +7,12 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync
 import { join } from "node:path";
 import { tmpdir } from "node:os";
 import { spawnSync } from "node:child_process";
-import { fileURLToPath } from "node:url";
 import { readDefinitionJson } from "../../framework/html5/build/definition_json.mjs";
 import { entryNames, nameFromTitle, EntryNameError } from "../../framework/html5/build/entry_names.mjs";
 import { runtimeFileText } from "../../framework/html5/build/make_runtime_file.mjs";
-import { definitionText, frameWith, hostCodes } from "./support.mjs";
+import { definitionText, frameWith, hostCodes, root, entryRecordsFile, typeNamesFile } from "./support.mjs";
 import { writeExtensionProject } from "../../tools/html5_types.mjs";
 
-const root = fileURLToPath(new URL("../../", import.meta.url));
 const build = `${root}build/linux`;
 
 /**
@@ -143,14 +141,14 @@ test("the build refuses a file that declares one of the names it defines, and a 
     }
     const clash = definitionText({ actions: [{ Title: "Go" }, { Title: "Go!" }] });
     const run = spawnSync(process.execPath, [`${root}framework/html5/build/make_runtime_file.mjs`, "--name", "Probe", "--definition", "-",
-                                             "--entry-records", `${root}host/entry_records.h`, "--type-names", `${root}framework/ace/ace_type_names.h`, "--out", "/dev/null"],
+                                             "--entry-records", entryRecordsFile, "--type-names", typeNamesFile, "--out", "/dev/null"],
                           { encoding: "utf8", input: "" });
     assert.notEqual(run.status, 0); // a definition it cannot read
     const dir = mkdtempSync(join(tmpdir(), "entry-names-"));
     try {
         writeFileSync(join(dir, "Probe.json"), clash);
         const refused = spawnSync(process.execPath, [`${root}framework/html5/build/make_runtime_file.mjs`, "--name", "Probe", "--definition", join(dir, "Probe.json"),
-                                                     "--entry-records", `${root}host/entry_records.h`, "--type-names", `${root}framework/ace/ace_type_names.h`, "--out", join(dir, "Probe.js")],
+                                                     "--entry-records", entryRecordsFile, "--type-names", typeNamesFile, "--out", join(dir, "Probe.js")],
                                   { encoding: "utf8" });
         assert.equal(refused.status, 1);
         assert.match(refused.stderr, /Probe\.json: action 0 and action 1 both have the name Go: give one of them a "Name" of its own/);

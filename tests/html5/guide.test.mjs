@@ -4,11 +4,9 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { fileURLToPath } from "node:url";
 import { runtimeFileText } from "../../framework/html5/build/make_runtime_file.mjs";
-import { frameWith, hostCodes } from "./support.mjs";
+import { frameWith, hostCodes, root } from "./support.mjs";
 
-const root = fileURLToPath(new URL("../../", import.meta.url));
 const guide = readFileSync(`${root}docs/authors-guide.md`, "utf8");
 const blocks = [...guide.matchAll(/^```js html5 (\S+)\n([\s\S]*?)^```$/gm)].map((m) => ({
     definition: m[1],

@@ -6,15 +6,11 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { fileURLToPath } from "node:url";
 import { hostCodesFrom, HostCodesError } from "../../framework/html5/build/host_codes.mjs";
 import { readDefinitionJson } from "../../framework/html5/build/definition_json.mjs";
 import { definitionTables } from "../../framework/html5/build/tables.mjs";
-import { definitionText, hostCodes } from "./support.mjs";
+import { definitionText, hostCodes, root, entryRecordsFile as recordsFile, typeNamesFile as namesFile } from "./support.mjs";
 
-const root = fileURLToPath(new URL("../../", import.meta.url));
-const recordsFile = `${root}host/entry_records.h`;
-const namesFile = `${root}framework/ace/ace_type_names.h`;
 const records = readFileSync(recordsFile, "utf8");
 const names = readFileSync(namesFile, "utf8");
 

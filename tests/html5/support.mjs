@@ -8,9 +8,12 @@ import { standInContext } from "../../simhost/html5/html5host.mjs";
 
 export { standInContext };
 
-const root = fileURLToPath(new URL("../../", import.meta.url));
+/** The checkout, ending in "/". */
+export const root = fileURLToPath(new URL("../../", import.meta.url));
+export const entryRecordsFile = `${root}host/entry_records.h`;
+export const typeNamesFile = `${root}framework/ace/ace_type_names.h`;
 /** The host's codes, from this tree's headers (the build names an installed Kestrune's). */
-export const hostCodes = readHostCodes(`${root}host/entry_records.h`, `${root}framework/ace/ace_type_names.h`);
+export const hostCodes = readHostCodes(entryRecordsFile, typeNamesFile);
 
 /**
  * A definition with one language block holding the given entries.

@@ -4,13 +4,11 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
-import { fileURLToPath } from "node:url";
 import { readDefinitionJson } from "../../framework/html5/build/definition_json.mjs";
 import { definitionTables, paramTypeCode } from "../../framework/html5/build/tables.mjs";
 import { defaultLanguage } from "../../framework/html5/build/property_facts.mjs";
-import { hostCodes } from "./support.mjs";
+import { hostCodes, root } from "./support.mjs";
 
-const root = fileURLToPath(new URL("../../", import.meta.url));
 const mfxhost = process.env.KESTRUNE_MFXHOST ?? `${root}build/linux/bin/mfxhost`;
 const definitions = ["extensions/quillmoth/Quillmoth.json", "extensions/counter/Counter.json", "tests/html5/fixtures/odd_types.json"];
 

@@ -1,4 +1,4 @@
-# Build step of the target dist (cmake/package.cmake): packs each extension of MANIFEST
+# Build step of the target dist (cmake/release_packages.cmake): packs each extension of MANIFEST
 # into OUT, laid out as an installation's folders, with one archive per extension and
 # SHA256SUMS. STRIP strips the modules.
 include(${MANIFEST})

@@ -66,7 +66,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/simhost/html5/ DESTINATION ${kestrune_da
         PATTERN "*.test.mjs" EXCLUDE)
 
 # What ./run package checks on dist/, for a project's own package command.
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/tests/package/check_package.py
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/tests/package/check_dist.sh
+                 ${PROJECT_SOURCE_DIR}/tests/package/check_package.py
         DESTINATION ${kestrune_datadir}/checks/package)
 install(FILES ${PROJECT_SOURCE_DIR}/tests/package/check_dist_modules.cmake
         DESTINATION ${kestrune_datadir}/checks/package)
